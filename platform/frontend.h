@@ -1,0 +1,23 @@
+// What a front end gives the PC model: the keyboard, the clock, the bell and
+// the view of video memory. Chosen at link time: the terminal front end for
+// the programs, the scripted one for tests.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+struct DisplayProfile;
+
+namespace frontend {
+
+const DisplayProfile& display_profile();   // read once when the model starts
+bool key_waiting();                        // never blocks
+uint16_t take_key();                       // scan << 8 | char; only after key_waiting
+void idle();                               // shows the screen, then waits for input
+void delay(uint16_t ms);
+void bell();
+void present();                            // shows changed cells now
+[[noreturn]] void finish(uint8_t code);    // after the exit steps
+
+} // namespace frontend
+} // namespace platform

@@ -1,0 +1,85 @@
+// The command line, the environment, the standard streams and the date.
+#include <strings.h>
+#include <unistd.h>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include "platform/host.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+int arg_count = 0;
+const char* const* arg_values = nullptr;
+
+void write_all(int fd, const uint8_t* text, uint16_t count)
+{
+    while (count > 0) {
+        const ssize_t n = ::write(fd, text, count);
+        if (n <= 0) return;
+        text += n;
+        count = static_cast<uint16_t>(count - n);
+    }
+}
+} // namespace
+
+void set_arguments(int count, const char* const* values)
+{
+    arg_count = count;
+    arg_values = values;
+}
+
+int param_count() { return arg_count > 0 ? arg_count - 1 : 0; }
+
+const char* param_str(int index)
+{
+    return (index >= 0 && index < arg_count) ? arg_values[index] : "";
+}
+
+const char* get_env(const char* name) { return std::getenv(name); }
+
+const char* get_env_nocase(const char* name)
+{
+    const size_t n = std::strlen(name);
+    for (char** e = environ; e && *e; ++e)
+        if (strncasecmp(*e, name, n) == 0 && (*e)[n] == '=') return *e + n + 1;
+    return nullptr;
+}
+
+void write_stdout(const uint8_t* text, uint16_t count) { write_all(1, text, count); }
+void write_stderr(const uint8_t* text, uint16_t count) { write_all(2, text, count); }
+
+void get_date(uint16_t* year, uint8_t* month, uint8_t* day, uint8_t* weekday)
+{
+    const time_t now = time(nullptr);
+    struct tm t;
+    localtime_r(&now, &t);
+    *year = static_cast<uint16_t>(t.tm_year + 1900);
+    *month = static_cast<uint8_t>(t.tm_mon + 1);
+    *day = static_cast<uint8_t>(t.tm_mday);
+    *weekday = static_cast<uint8_t>(t.tm_wday);
+}
+
+uint16_t own_program_path(char* buffer, uint16_t capacity)
+{
+    const ssize_t n = readlink("/proc/self/exe", buffer, capacity - 1);
+    if (n <= 0) {
+        buffer[0] = 0;
+        return dos_file_not_found;
+    }
+    buffer[n] = 0;
+    return dos_ok;
+}
+
+uint16_t current_dir(char* buffer, uint16_t capacity)
+{
+    if (getcwd(buffer, capacity) == nullptr) {
+        buffer[0] = 0;
+        return dos_path_not_found;
+    }
+    return dos_ok;
+}
+
+} // namespace platform

@@ -1,0 +1,203 @@
+// The run-time's text console over the modelled screen: a window, the BIOS
+// cursor, a text colour, teletype output that scrolls the window, and keys.
+#include "platform/frontend.h"
+#include "platform/pc/model.h"
+
+namespace platform {
+
+namespace {
+
+uint16_t cell_offset(uint8_t col0, uint8_t row0)
+{
+    return static_cast<uint16_t>((row0 * screen_columns + col0) * 2);
+}
+
+void put_cell(uint8_t col0, uint8_t row0, uint8_t ch, uint8_t attr)
+{
+    PcModel& m = pc();
+    if (m.check_snow) port_in(0x3DA);
+    const uint16_t at = cell_offset(col0, row0);
+    m.video[at] = ch;
+    m.video[at + 1] = attr;
+}
+
+void blank_row_part(uint8_t row0, uint8_t from0, uint8_t to0, uint8_t attr)
+{
+    for (int c = from0; c <= to0; ++c) put_cell(static_cast<uint8_t>(c), row0, ' ', attr);
+}
+
+void copy_row(uint8_t to0, uint8_t from0)
+{
+    PcModel& m = pc();
+    for (int c = m.win_x1; c <= m.win_x2; ++c) {
+        const uint16_t src = cell_offset(static_cast<uint8_t>(c), from0);
+        put_cell(static_cast<uint8_t>(c), to0, m.video[src], m.video[src + 1]);
+    }
+}
+
+// Moves the window's rows from row0 to the bottom up by one; the bottom row
+// becomes blank.
+void scroll_up_from(uint8_t row0)
+{
+    PcModel& m = pc();
+    for (int r = row0; r < m.win_y2; ++r) copy_row(static_cast<uint8_t>(r), static_cast<uint8_t>(r + 1));
+    blank_row_part(m.win_y2, m.win_x1, m.win_x2, m.text_attr);
+}
+
+void scroll_down_from(uint8_t row0)
+{
+    PcModel& m = pc();
+    for (int r = m.win_y2; r > row0; --r) copy_row(static_cast<uint8_t>(r), static_cast<uint8_t>(r - 1));
+    blank_row_part(row0, m.win_x1, m.win_x2, m.text_attr);
+}
+
+void line_feed()
+{
+    PcModel& m = pc();
+    if (m.cursor_row < m.win_y2) {
+        ++m.cursor_row;
+    } else {
+        scroll_up_from(m.win_y1);
+    }
+}
+
+void put_char(uint8_t ch)
+{
+    PcModel& m = pc();
+    switch (ch) {
+    case 7:
+        ++m.bells;
+        frontend::bell();
+        return;
+    case 8:
+        if (m.cursor_col > m.win_x1) --m.cursor_col;
+        return;
+    case 10:
+        line_feed();
+        return;
+    case 13:
+        m.cursor_col = m.win_x1;
+        return;
+    default:
+        break;
+    }
+    put_cell(m.cursor_col, m.cursor_row, ch, m.text_attr);
+    if (m.cursor_col < m.win_x2) {
+        ++m.cursor_col;
+    } else {
+        m.cursor_col = m.win_x1;
+        line_feed();
+    }
+}
+
+} // namespace
+
+void con_window(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2)
+{
+    PcModel& m = pc();
+    if (x1 < 1 || y1 < 1 || x1 > x2 || y1 > y2 || x2 > screen_columns || y2 > m.rows) return;
+    m.win_x1 = static_cast<uint8_t>(x1 - 1);
+    m.win_y1 = static_cast<uint8_t>(y1 - 1);
+    m.win_x2 = static_cast<uint8_t>(x2 - 1);
+    m.win_y2 = static_cast<uint8_t>(y2 - 1);
+    m.cursor_col = m.win_x1;
+    m.cursor_row = m.win_y1;
+}
+
+uint8_t con_window_left() { return pc().win_x1; }
+uint8_t con_window_top() { return pc().win_y1; }
+uint8_t con_window_right() { return pc().win_x2; }
+uint8_t con_window_bottom() { return pc().win_y2; }
+
+void con_goto_xy(uint8_t x, uint8_t y)
+{
+    PcModel& m = pc();
+    const int col = m.win_x1 + x - 1;
+    const int row = m.win_y1 + y - 1;
+    if (x < 1 || y < 1 || col > m.win_x2 || row > m.win_y2) return;
+    m.cursor_col = static_cast<uint8_t>(col);
+    m.cursor_row = static_cast<uint8_t>(row);
+}
+
+uint8_t con_where_x() { return static_cast<uint8_t>(pc().cursor_col - pc().win_x1 + 1); }
+uint8_t con_where_y() { return static_cast<uint8_t>(pc().cursor_row - pc().win_y1 + 1); }
+
+void con_set_text_attr(uint8_t attr) { pc().text_attr = attr; }
+uint8_t con_text_attr() { return pc().text_attr; }
+
+void con_write(const uint8_t* text, uint16_t count)
+{
+    for (uint16_t i = 0; i < count; ++i) put_char(text[i]);
+}
+
+void con_write_line(const uint8_t* text, uint16_t count)
+{
+    con_write(text, count);
+    put_char(13);
+    put_char(10);
+}
+
+void con_clear_screen()
+{
+    PcModel& m = pc();
+    for (int r = m.win_y1; r <= m.win_y2; ++r)
+        blank_row_part(static_cast<uint8_t>(r), m.win_x1, m.win_x2, m.text_attr);
+    m.cursor_col = m.win_x1;
+    m.cursor_row = m.win_y1;
+}
+
+void con_clear_eol()
+{
+    PcModel& m = pc();
+    blank_row_part(m.cursor_row, m.cursor_col, m.win_x2, m.text_attr);
+}
+
+void con_insert_line() { scroll_down_from(pc().cursor_row); }
+void con_delete_line() { scroll_up_from(pc().cursor_row); }
+
+void con_text_mode(uint16_t mode)
+{
+    PcModel& m = pc();
+    Regs r{static_cast<uint16_t>(mode & 0x7F), 0, 0, 0};
+    bios_video(r);
+    if (mode & font_8x8) {
+        Regs f{0x1112, 0, 0, 0};
+        bios_video(f);
+    }
+    m.last_mode = m.rows > 25 ? static_cast<uint16_t>(m.mode | font_8x8) : m.mode;
+    m.win_x1 = 0;
+    m.win_y1 = 0;
+    m.win_x2 = screen_columns - 1;
+    m.win_y2 = static_cast<uint8_t>(m.rows - 1);
+    m.text_attr = m.normal_attr;
+    m.has_pending_scan = false;
+}
+
+uint16_t con_last_mode() { return pc().last_mode; }
+
+bool con_key_pressed()
+{
+    return pc().has_pending_scan || bios_key_waiting();
+}
+
+uint8_t con_read_key()
+{
+    PcModel& m = pc();
+    if (m.has_pending_scan) {
+        m.has_pending_scan = false;
+        return m.pending_scan;
+    }
+    const uint16_t key = bios_read_key();
+    if (lo(key) == 0) {
+        m.pending_scan = hi(key);
+        m.has_pending_scan = true;
+        return 0;
+    }
+    return lo(key);
+}
+
+void con_delay(uint16_t ms) { frontend::delay(ms); }
+
+void con_set_check_snow(bool on) { pc().check_snow = on; }
+
+} // namespace platform

@@ -1,0 +1,54 @@
+// The state of the modelled PC, shared by both front ends. Engine code never
+// includes this: it sees only platform/pc.h.
+#pragma once
+#include <cstdint>
+#include "platform/pc.h"
+
+namespace platform {
+
+enum class Adapter : uint8_t { none, mda, cga, mcga, ega, vga };
+
+// What the BIOS reports about the display, chosen by the front end.
+struct DisplayProfile {
+    Adapter adapter;
+    bool colour_display;   // the monitor: false for a monochrome one
+    uint8_t start_mode;    // BIOS video mode at start (3, 7, or a graphics mode)
+    uint8_t start_rows;    // rows of the text screen at start: 25, 43 or 50
+    uint8_t font_rows;     // rows the 8x8 font gives: 43 (EGA) or 50 (VGA)
+};
+
+struct PcModel {
+    uint8_t video[video_bytes];
+    DisplayProfile profile;
+    uint8_t mode;              // BIOS video mode
+    uint8_t rows;              // text rows shown
+    uint8_t cursor_col;        // 0-based, BIOS page 0
+    uint8_t cursor_row;
+    uint16_t cursor_shape;     // CX of service 01h; 0x2000 hides it
+    bool blink;                // attribute bit 7 blinks (true) or brightens
+    uint8_t cga_mode_register;
+    uint32_t status_reads;     // reads of port 0x3DA: the retrace waits
+    // The run-time console.
+    uint8_t win_x1, win_y1, win_x2, win_y2;   // 0-based, inclusive
+    uint8_t text_attr;
+    uint8_t normal_attr;
+    bool check_snow;
+    uint16_t last_mode;
+    uint8_t pending_scan;      // second half of an extended key for con_read_key
+    bool has_pending_scan;
+    uint32_t bells;
+};
+
+PcModel& pc();
+// Starts the model from the front end's display profile: mode, rows, a blank
+// screen, the console over the whole screen.
+void pc_reset();
+
+// Forgets the exit steps of an earlier run (the scripted front end runs a
+// program many times in one process).
+void exit_steps_reset();
+
+// Scan codes of the printable keys, for front ends that build BIOS pairs.
+uint8_t scan_code_for(uint8_t ch);
+
+} // namespace platform

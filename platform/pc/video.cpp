@@ -1,0 +1,192 @@
+// Video memory and the BIOS video service of the modelled PC.
+#include <cstring>
+#include "platform/frontend.h"
+#include "platform/pc/model.h"
+
+namespace platform {
+
+namespace {
+
+PcModel model;
+bool started = false;
+
+uint16_t default_cursor_shape(uint8_t mode)
+{
+    return mode == 7 ? 0x0B0C : 0x0607;
+}
+
+bool is_ega_class()
+{
+    return model.profile.adapter == Adapter::ega || model.profile.adapter == Adapter::vga;
+}
+
+void blank_screen()
+{
+    for (uint16_t i = 0; i < video_bytes; i += 2) {
+        model.video[i] = ' ';
+        model.video[i + 1] = 0x07;
+    }
+}
+
+void set_mode(uint8_t mode, bool keep_memory)
+{
+    model.mode = mode;
+    model.rows = 25;
+    model.cursor_col = 0;
+    model.cursor_row = 0;
+    model.cursor_shape = default_cursor_shape(mode);
+    model.blink = true;
+    model.cga_mode_register = 0x29;
+    if (!keep_memory) blank_screen();
+}
+
+void load_8x8_font()
+{
+    if (!is_ega_class()) return;
+    model.rows = model.profile.font_rows;
+    model.cursor_shape = 0x0607;
+}
+
+// Service 1Ah: only VGA and MCGA answer.
+void display_combination(Regs& r)
+{
+    const DisplayProfile& p = model.profile;
+    uint8_t code;
+    switch (p.adapter) {
+    case Adapter::vga: code = p.colour_display ? 0x08 : 0x07; break;
+    case Adapter::mcga: code = p.colour_display ? 0x0C : 0x0B; break;
+    default: return;
+    }
+    r.ax = word(hi(r.ax), 0x1A);
+    r.bx = word(0, code);
+}
+
+// Service 12h: EGA information (BL = 10h) and video addressing (BL = 32h).
+void alternate_select(Regs& r)
+{
+    if (!is_ega_class()) return;
+    if (lo(r.bx) == 0x10) {
+        r.bx = word(model.profile.colour_display ? 0 : 1, 0x03);   // 256 KB
+        r.cx = 0x0009;
+    } else if (lo(r.bx) == 0x32 && model.profile.adapter == Adapter::vga) {
+        r.ax = word(hi(r.ax), 0x12);
+    }
+}
+
+} // namespace
+
+PcModel& pc()
+{
+    if (!started) pc_reset();
+    return model;
+}
+
+void pc_reset()
+{
+    started = true;
+    std::memset(&model, 0, sizeof model);
+    model.profile = frontend::display_profile();
+    set_mode(model.profile.start_mode, false);
+    if (model.profile.start_rows > 25) {
+        model.rows = model.profile.start_rows;
+    }
+    model.win_x1 = 0;
+    model.win_y1 = 0;
+    model.win_x2 = screen_columns - 1;
+    model.win_y2 = static_cast<uint8_t>(model.rows - 1);
+    model.text_attr = 0x07;
+    model.normal_attr = 0x07;
+    model.last_mode = model.rows > 25 ? static_cast<uint16_t>(model.mode | font_8x8) : model.mode;
+}
+
+uint8_t video_read(uint16_t, uint16_t offset)
+{
+    return offset < video_bytes ? pc().video[offset] : 0xFF;
+}
+
+void video_write(uint16_t, uint16_t offset, uint8_t value)
+{
+    if (offset < video_bytes) pc().video[offset] = value;
+}
+
+void video_copy_out(uint16_t, uint16_t offset, uint8_t* dst, uint16_t count)
+{
+    for (uint16_t i = 0; i < count; ++i) dst[i] = video_read(0, static_cast<uint16_t>(offset + i));
+}
+
+void video_copy_in(uint16_t, uint16_t offset, const uint8_t* src, uint16_t count)
+{
+    for (uint16_t i = 0; i < count; ++i) video_write(0, static_cast<uint16_t>(offset + i), src[i]);
+}
+
+void bios_video(Regs& r)
+{
+    PcModel& m = pc();
+    switch (hi(r.ax)) {
+    case 0x00:
+        set_mode(lo(r.ax) & 0x7F, (lo(r.ax) & 0x80) != 0);
+        break;
+    case 0x01:
+        m.cursor_shape = r.cx;
+        break;
+    case 0x02:
+        m.cursor_row = hi(r.dx);
+        m.cursor_col = lo(r.dx);
+        break;
+    case 0x03:
+        r.cx = m.cursor_shape;
+        r.dx = word(m.cursor_row, m.cursor_col);
+        break;
+    case 0x0F:
+        r.ax = word(screen_columns, m.mode);
+        r.bx = word(0, lo(r.bx));
+        break;
+    case 0x10:
+        if (lo(r.ax) == 0x03 && is_ega_class()) m.blink = lo(r.bx) != 0;
+        break;
+    case 0x11:
+        if (lo(r.ax) == 0x12 || lo(r.ax) == 0x02) load_8x8_font();
+        break;
+    case 0x12:
+        alternate_select(r);
+        break;
+    case 0x1A:
+        if (lo(r.ax) == 0x00) display_combination(r);
+        break;
+    case 0x1C:
+        if (m.profile.adapter == Adapter::vga) r.ax = word(hi(r.ax), 0x1C);
+        break;
+    default:
+        break;
+    }
+}
+
+uint16_t bios_equipment()
+{
+    // Bits 4-5: 11 = 80x25 monochrome, 10 = 80x25 colour.
+    const bool mono = pc().profile.adapter == Adapter::mda ||
+                      (pc().profile.start_mode == 7);
+    return static_cast<uint16_t>(0x0021 | (mono ? 0x30 : 0x20));
+}
+
+uint8_t port_in(uint16_t port)
+{
+    PcModel& m = pc();
+    if (port != 0x3DA) return 0xFF;
+    // Cycles through display, horizontal retrace and, now and then, vertical
+    // retrace, so that the retrace waits always end.
+    const uint32_t n = m.status_reads++;
+    if (n % 16 == 15) return 0x09;
+    return (n % 2) ? 0x01 : 0x00;
+}
+
+void port_out(uint16_t port, uint8_t value)
+{
+    PcModel& m = pc();
+    if (port == 0x3D8 && m.profile.adapter == Adapter::cga) {
+        m.cga_mode_register = value;
+        m.blink = (value & 0x20) != 0;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,151 @@
+#include "platform/script/script.h"
+#include <deque>
+#include "platform/exit.h"
+#include "platform/frontend.h"
+
+namespace script {
+
+namespace {
+
+struct TimedKey {
+    uint16_t key;
+    uint32_t due_poll;
+};
+
+struct ScriptState {
+    DisplayProfile profile = vga();
+    std::deque<uint16_t> keys;
+    std::deque<TimedKey> later;
+    uint32_t clock = 0;
+    uint32_t poll_count = 0;
+    uint32_t present_count = 0;
+} state;
+
+// A key that has come due joins the queue.
+void release_due_keys()
+{
+    while (!state.later.empty() && state.later.front().due_poll <= state.poll_count) {
+        state.keys.push_back(state.later.front().key);
+        state.later.pop_front();
+    }
+}
+
+} // namespace
+
+DisplayProfile mono_mda() { return {platform::Adapter::mda, false, 7, 25, 25}; }
+DisplayProfile cga() { return {platform::Adapter::cga, true, 3, 25, 25}; }
+DisplayProfile ega(bool colour_display)
+{
+    return {platform::Adapter::ega, colour_display, uint8_t(colour_display ? 3 : 7), 25, 43};
+}
+DisplayProfile vga(bool colour_display, uint8_t start_rows)
+{
+    return {platform::Adapter::vga, colour_display, 3, start_rows, 50};
+}
+
+void reset(const DisplayProfile& profile)
+{
+    state = ScriptState{};
+    state.profile = profile;
+    platform::exit_steps_reset();
+    platform::pc_reset();
+}
+
+void push_key(uint16_t bios_key) { state.keys.push_back(bios_key); }
+
+void push_char(uint8_t ch)
+{
+    push_key(static_cast<uint16_t>(platform::scan_code_for(ch) << 8 | ch));
+}
+
+void push_text(const std::string& text)
+{
+    for (unsigned char c : text) push_char(c);
+}
+
+void push_key_after_polls(uint16_t bios_key, uint32_t polls)
+{
+    state.later.push_back({bios_key, state.poll_count + polls});
+}
+
+size_t keys_left() { return state.keys.size() + state.later.size(); }
+
+int run(const std::function<void()>& program)
+{
+    try {
+        program();
+    } catch (const ProgramExit& e) {
+        return e.code;
+    } catch (const KeysRanOut&) {
+        return -1;
+    }
+    return 0;
+}
+
+uint8_t char_at(int col, int row)
+{
+    return platform::pc().video[((row - 1) * 80 + (col - 1)) * 2];
+}
+
+uint8_t attr_at(int col, int row)
+{
+    return platform::pc().video[((row - 1) * 80 + (col - 1)) * 2 + 1];
+}
+
+std::string row_text(int row)
+{
+    std::string s;
+    for (int c = 1; c <= 80; ++c) s.push_back(static_cast<char>(char_at(c, row)));
+    return s;
+}
+
+std::string screen_text()
+{
+    std::string s;
+    for (int r = 1; r <= platform::pc().rows; ++r) s += row_text(r) + "\n";
+    return s;
+}
+
+uint32_t clock_ms() { return state.clock; }
+uint32_t polls() { return state.poll_count; }
+uint32_t presents() { return state.present_count; }
+
+} // namespace script
+
+namespace platform::frontend {
+
+const DisplayProfile& display_profile() { return script::state.profile; }
+
+bool key_waiting()
+{
+    ++script::state.poll_count;
+    script::release_due_keys();
+    return !script::state.keys.empty();
+}
+
+uint16_t take_key()
+{
+    const uint16_t key = script::state.keys.front();
+    script::state.keys.pop_front();
+    return key;
+}
+
+// Waiting with no key: a key due later arrives now; with none left the run ends.
+void idle()
+{
+    ++script::state.present_count;
+    if (!script::state.later.empty()) {
+        script::state.poll_count = script::state.later.front().due_poll;
+        script::release_due_keys();
+        return;
+    }
+    throw script::KeysRanOut{};
+}
+
+void delay(uint16_t ms) { script::state.clock += ms; }
+void bell() {}
+void present() { ++script::state.present_count; }
+
+void finish(uint8_t code) { throw script::ProgramExit{code}; }
+
+} // namespace platform::frontend

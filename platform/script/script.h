@@ -1,0 +1,50 @@
+// The scripted front end: tests queue keys, choose the display, run a whole
+// program and read back every cell. Delays and the Esc timeout run on a clock
+// of its own, so tests never sleep.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include "platform/pc/model.h"
+
+namespace script {
+
+using platform::DisplayProfile;
+
+// Display profiles as a test chooses them.
+DisplayProfile mono_mda();                       // monochrome adapter, mode 7
+DisplayProfile cga();
+DisplayProfile ega(bool colour_display = true);  // 43 rows with the 8x8 font
+DisplayProfile vga(bool colour_display = true, uint8_t start_rows = 25);
+
+// Thrown when the program waits for a key and none is left.
+struct KeysRanOut {};
+// Thrown by the program's exit.
+struct ProgramExit {
+    uint8_t code;
+};
+
+// Starts a fresh machine: the model, the exit chain, the key queue, the clock.
+void reset(const DisplayProfile& profile);
+
+void push_key(uint16_t bios_key);          // scan << 8 | char
+void push_char(uint8_t ch);                // with its scan code
+void push_text(const std::string& text);   // every character as a key
+// A key that arrives only after the program has polled for keys this many
+// more times: for Esc during a long scan.
+void push_key_after_polls(uint16_t bios_key, uint32_t polls);
+size_t keys_left();
+
+// Runs a program to its end. Returns its exit code, or -1 when the program
+// asked for a key after the last one.
+int run(const std::function<void()>& program);
+
+uint8_t char_at(int col, int row);         // 1-based, as the console kit counts
+uint8_t attr_at(int col, int row);
+std::string row_text(int row);             // the 80 characters of a row
+std::string screen_text();                 // every row, each ended by '\n'
+uint32_t clock_ms();
+uint32_t polls();                          // key-waiting polls so far
+uint32_t presents();                       // times the screen was shown
+
+} // namespace script

@@ -1,0 +1,81 @@
+// The modelled PC's run-time console and BIOS answers.
+#include <gtest/gtest.h>
+#include "platform/pc.h"
+#include "platform/script/script.h"
+
+using namespace platform;
+
+namespace {
+
+void write(const char* s) { con_write(reinterpret_cast<const uint8_t*>(s), static_cast<uint16_t>(strlen(s))); }
+
+TEST(ConsoleModel, TeletypeWrapsAndScrollsInsideTheWindow)
+{
+    script::reset(script::vga());
+    con_window(10, 5, 14, 6);   // 5 columns, 2 rows
+    con_set_text_attr(0x1E);
+    write("abcdefgh\r\nXY");
+    // "abcde" filled row 5, "fgh" went to row 6, CR LF scrolled the window.
+    EXPECT_EQ(script::row_text(5).substr(9, 5), "fgh  ");
+    EXPECT_EQ(script::row_text(6).substr(9, 5), "XY   ");
+    EXPECT_EQ(script::attr_at(10, 6), 0x1E);
+    EXPECT_EQ(script::char_at(9, 5), ' ');     // outside the window: untouched
+    EXPECT_EQ(con_where_x(), 3);
+    EXPECT_EQ(con_where_y(), 2);
+}
+
+TEST(ConsoleModel, InsertAndDeleteLineMoveOnlyTheWindowRows)
+{
+    script::reset(script::vga());
+    for (int r = 1; r <= 4; ++r) {
+        con_goto_xy(1, static_cast<uint8_t>(r));
+        char s[2] = {static_cast<char>('0' + r), 0};
+        write(s);
+    }
+    con_window(1, 2, 80, 4);
+    con_goto_xy(1, 1);
+    con_delete_line();
+    EXPECT_EQ(script::char_at(1, 1), '1');
+    EXPECT_EQ(script::char_at(1, 2), '3');
+    EXPECT_EQ(script::char_at(1, 4), ' ');
+    con_insert_line();
+    EXPECT_EQ(script::char_at(1, 2), ' ');
+    EXPECT_EQ(script::char_at(1, 3), '3');
+}
+
+TEST(ConsoleModel, TextModeWithTheSmallFontGivesTheProfileRows)
+{
+    struct Case {
+        script::DisplayProfile profile;
+        int rows;
+    } cases[] = {{script::vga(), 50}, {script::ega(), 43}, {script::cga(), 25}};
+    for (const Case& c : cases) {
+        script::reset(c.profile);
+        con_text_mode(3 | font_8x8);
+        EXPECT_EQ(con_window_bottom() + 1, c.rows);
+        con_text_mode(3);
+        EXPECT_EQ(con_window_bottom() + 1, 25);
+    }
+}
+
+TEST(ConsoleModel, ReadKeyGivesZeroThenTheScanCodeForExtendedKeys)
+{
+    script::reset(script::vga());
+    script::push_key(0x4800);
+    script::push_char('h');
+    EXPECT_EQ(script::run([] {
+        EXPECT_EQ(con_read_key(), 0);
+        EXPECT_EQ(con_read_key(), 0x48);
+        EXPECT_EQ(con_read_key(), 'h');
+        con_read_key();   // nothing left
+    }), -1);
+}
+
+TEST(ConsoleModel, DelayRunsOnTheScriptClock)
+{
+    script::reset(script::vga());
+    con_delay(1500);
+    EXPECT_EQ(script::clock_ms(), 1500u);
+}
+
+} // namespace
