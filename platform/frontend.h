@@ -17,6 +17,10 @@ void idle();                               // shows the screen, then waits for i
 void delay(uint16_t ms);
 void bell();
 void present();                            // shows changed cells now
+// Around a child program: leave the terminal as it was before the program
+// took it, then take it back and show every cell again.
+void release_terminal();
+void reclaim_terminal();
 [[noreturn]] void finish(uint8_t code);    // after the exit steps
 
 } // namespace frontend

@@ -19,6 +19,7 @@ struct ScriptState {
     uint32_t clock = 0;
     uint32_t poll_count = 0;
     uint32_t present_count = 0;
+    uint32_t terminal_releases = 0;
 } state;
 
 // A key that has come due joins the queue.
@@ -109,6 +110,7 @@ std::string screen_text()
 uint32_t clock_ms() { return state.clock; }
 uint32_t polls() { return state.poll_count; }
 uint32_t presents() { return state.present_count; }
+uint32_t terminal_releases() { return state.terminal_releases; }
 
 } // namespace script
 
@@ -145,6 +147,9 @@ void idle()
 void delay(uint16_t ms) { script::state.clock += ms; }
 void bell() {}
 void present() { ++script::state.present_count; }
+
+void release_terminal() { ++script::state.terminal_releases; }
+void reclaim_terminal() {}
 
 void finish(uint8_t code) { throw script::ProgramExit{code}; }
 

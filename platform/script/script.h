@@ -46,5 +46,6 @@ std::string screen_text();                 // every row, each ended by '\n'
 uint32_t clock_ms();
 uint32_t polls();                          // key-waiting polls so far
 uint32_t presents();                       // times the screen was shown
+uint32_t terminal_releases();              // times a child was handed the terminal
 
 } // namespace script
