@@ -10,6 +10,9 @@ bool insert_mode = true;
 
 namespace {
 
+// Codes 32 to 125, space through the right brace: what can be typed.
+bool is_field_char(uint8_t ch) { return ch >= 32 && ch <= 125; }
+
 struct EditState {
     String255 text;
     Text default_text;
@@ -169,8 +172,6 @@ bool run_key(const KeyAction (&table)[N], uint8_t code, EditState& s)
 }
 
 } // namespace
-
-bool is_field_char(uint8_t ch) { return ch >= 32 && ch <= 125; }
 
 String255 upper_string(Text text)
 {

@@ -9,9 +9,6 @@
 // from one edit to the next.
 extern bool insert_mode;
 
-// Codes 32 to 125, space through the right brace: what can be typed.
-bool is_field_char(uint8_t ch);
-
 // A copy of text with a..z made A..Z; every other byte unchanged.
 String255 upper_string(Text text);
 
