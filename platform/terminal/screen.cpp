@@ -21,7 +21,9 @@ struct ScreenState {
     bool owned = false;          // curses has the terminal
     bool colours = false;        // colours are shown
     Rendering colour_rendering = Rendering::colour8;
-    bool pair_zero_is_default = false;   // too few pairs: grey on black is pair 0
+    // With no pair to spare, grey on black is pair 0 (white on black until
+    // the program asks for the terminal's default colours, which it never does).
+    bool pair_zero_is_default = false;
     uint8_t shown[video_bytes];  // the cells as last drawn
     bool stale = true;           // draw every cell next time
     // What the last drawing assumed; a change redraws everything.
@@ -118,9 +120,9 @@ void screen_start(bool colours)
     state.colours = colours;
     if (state.colours) {
         start_color();
-        const bool sixteen = COLORS >= 16 && COLOR_PAIRS > 16 * 16;
+        const bool sixteen = COLORS >= 16 && COLOR_PAIRS >= 16 * 16;
         state.colour_rendering = sixteen ? Rendering::colour16 : Rendering::colour8;
-        state.pair_zero_is_default = !sixteen && COLOR_PAIRS <= 8 * 8;
+        state.pair_zero_is_default = COLOR_PAIRS <= colour_count() * colour_count();
         init_colour_pairs();
     }
     redraw_everything();

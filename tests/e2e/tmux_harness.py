@@ -43,14 +43,15 @@ class Cell:
 _SGR = re.compile(r"\x1b\[([0-9;:]*)m")
 
 
-def _apply_sgr(params, cell):
-    """Updates cell (used as the pen) with one SGR sequence's parameters."""
+def _apply_sgr(params, pen):
+    """The pen after one SGR sequence with these parameters."""
     codes = [int(p) if p else 0 for p in re.split("[;:]", params)] if params else [0]
+    cell = pen
     i = 0
     while i < len(codes):
         c = codes[i]
         if c == 0:
-            cell.__init__(" ")
+            cell = Cell(" ")
         elif c in (1, 4, 5, 7):
             setattr(cell, {1: "bold", 4: "underline", 5: "blink", 7: "reverse"}[c], True)
         elif c in (22, 24, 25, 27):
@@ -71,6 +72,7 @@ def _apply_sgr(params, cell):
             setattr(cell, "fg" if c == 38 else "bg", codes[i + 2])
             i += 2
         i += 1
+    return cell
 
 
 def parse_coloured(text):
@@ -83,7 +85,7 @@ def parse_coloured(text):
         for m in _SGR.finditer(line):
             row += [Cell(ch, pen.fg, pen.bg, pen.bold, pen.underline, pen.blink, pen.reverse)
                     for ch in line[pos:m.start()]]
-            _apply_sgr(m.group(1), pen)
+            pen = _apply_sgr(m.group(1), pen)
             pos = m.end()
         row += [Cell(ch, pen.fg, pen.bg, pen.bold, pen.underline, pen.blink, pen.reverse)
                 for ch in line[pos:]]
