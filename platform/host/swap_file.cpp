@@ -123,8 +123,9 @@ uint16_t swap_file_create(const char* name, uint16_t* handle)
     if (fd < 0) return create_error(errno);
     // A checker that looks in before the lock is taken may judge the new file
     // stale and delete it; this program then goes on with the unnamed file,
-    // and swap_file_discard leaves the name alone.
-    if (fd > UINT16_MAX || flock(fd, LOCK_EX) != 0) {
+    // and swap_file_discard leaves the name alone. One that holds its lock
+    // for a moment makes the creation fail rather than wait.
+    if (fd > UINT16_MAX || flock(fd, LOCK_EX | LOCK_NB) != 0) {
         unlink_if_same(fd, name);
         close(fd);
         return dos_too_many_open;
