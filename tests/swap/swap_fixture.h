@@ -19,6 +19,7 @@
 #include "platform/memory.h"
 #include "platform/script/script.h"
 #include "viewer/launch/swap.h"
+#include "viewer/launch/swap_slots.h"
 
 inline Text text_of(const std::string& s)
 {
@@ -50,7 +51,7 @@ protected:
         script::reset(script::vga());
         platform::arena_reset();
         swap = SwapState{0, false, false, 0, nullptr, 0, {0}, '1'};
-        ems_allowed = true;
+        swap_start();
         fill_arena();
     }
 
@@ -117,13 +118,13 @@ protected:
         return s.str();
     }
 
-    // One launch as the child-run code makes it.
-    uint16_t run_swapped(const std::string& program, const std::string& arguments = "")
+    // One launch as the child-run code makes it, through its slots.
+    uint16_t run_swapped(const std::string& program)
     {
         const SwapName name = choose_swap_file();
-        EXPECT_TRUE(prepare_swap(platform::heap_top(), name));
-        const uint16_t result = exec_swapped(text_of(program), text_of(arguments));
-        release_swap();
+        EXPECT_TRUE(swap_prepare_slot(platform::heap_top(), name));
+        const uint16_t result = swap_exec_slot(text_of(program), Text());
+        swap_release_slot();
         return result;
     }
 

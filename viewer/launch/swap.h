@@ -27,9 +27,11 @@ struct SwapState {
     uint8_t swap_digit;         // '1'..'9', only grows during a run
 };
 extern SwapState swap;
-extern bool ems_allowed;        // switched on by the program start
+extern bool ems_allowed;
 
-// Installs the exit step that releases swap storage on every way out.
+// The program start's part: the exit step that releases swap storage on
+// every way out, the three operations bound into the child-run slots, and
+// expanded memory allowed.
 void swap_start();
 
 SwapName choose_swap_file();    // empty when no name can be used

@@ -4,7 +4,6 @@
 // the child runs, and the region is read back and checked against the
 // checksum taken before it left. A region that cannot be had back whole and
 // unchanged ends the program.
-#include "common/bytes.h"
 #include "platform/arena.h"
 #include "platform/ems.h"
 #include "platform/exec.h"
@@ -26,13 +25,27 @@ struct SwapStub {
     uint16_t result;
 } stub;
 
-// FNV-1a: every change of a single byte changes the sum.
+// FNV-1a over 32-bit words, then the last bytes: every step is a one-to-one
+// map of the sum, so any change of a single word changes the result.
 uint32_t region_check()
 {
     const uint8_t* region = platform::arena_base();
+    const uint32_t size = static_cast<uint32_t>(swap.swap_size);
     uint32_t sum = 2166136261u;
-    for (int32_t i = 0; i < swap.swap_size; ++i) sum = (sum ^ region[i]) * 16777619u;
+    uint32_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        const uint32_t word = region[i] | region[i + 1] << 8 | region[i + 2] << 16 |
+                              static_cast<uint32_t>(region[i + 3]) << 24;
+        sum = (sum ^ word) * 16777619u;
+    }
+    for (; i < size; ++i) sum = (sum ^ region[i]) * 16777619u;
     return sum;
+}
+
+// Whole-word moves between the region and the page frame.
+void copy_page(uint8_t* to, const uint8_t* from, uint16_t count)
+{
+    __builtin_memcpy(to, from, count);
 }
 
 uint16_t chunk_at(uint32_t done, uint16_t step)
@@ -82,8 +95,8 @@ bool move_ems_pages(bool out)
         const uint16_t n = chunk_at(done, platform::ems_page_bytes);
         mapped = platform::ems_map_page(swap.ems_handle, page, 0) == platform::ems_ok;
         if (!mapped) continue;
-        if (out) copy_bytes(swap.ems_frame, region + done, n);
-        else copy_bytes(region + done, swap.ems_frame, n);
+        if (out) copy_page(swap.ems_frame, region + done, n);
+        else copy_page(region + done, swap.ems_frame, n);
         done += n;
     }
     platform::ems_restore_map(swap.ems_handle);

@@ -4,6 +4,7 @@
 #include "platform/ems.h"
 #include "platform/exit.h"
 #include "viewer/launch/swap.h"
+#include "viewer/launch/swap_slots.h"
 
 SwapState swap = {0, false, false, 0, nullptr, 0, {0}, '1'};
 bool ems_allowed = false;
@@ -40,7 +41,14 @@ void release_swap_on_exit() { release_swap(); }
 
 } // namespace
 
-void swap_start() { platform::add_exit_step(release_swap_on_exit); }
+void swap_start()
+{
+    platform::add_exit_step(release_swap_on_exit);
+    swap_prepare_slot = prepare_swap;
+    swap_exec_slot = exec_swapped;
+    swap_release_slot = release_swap;
+    ems_allowed = true;
+}
 
 bool prepare_swap(const void* heap_top, Text swap_name)
 {

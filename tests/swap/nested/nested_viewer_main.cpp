@@ -10,7 +10,6 @@ int main(int argc, char** argv)
 {
     if (argc != 3) return 2;
     std::memset(platform::arena_claim(70000), 0x3C, 70000);
-    ems_allowed = true;
     swap_start();
     const SwapName name = choose_swap_file();
     const Text program(reinterpret_cast<const uint8_t*>(argv[2]), static_cast<uint8_t>(std::strlen(argv[2])));
