@@ -23,7 +23,7 @@ TEST_F(SwapTest, PrepareRefusesWhatItCannotSwap)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         EXPECT_FALSE(prepare_swap(c.heap_top, text_of(c.name)));
-        EXPECT_FALSE(swap.disk_in_use);
+        EXPECT_FALSE(swap_state.disk_in_use);
     }
     EXPECT_TRUE(swap_dir_entries().empty());
 
@@ -33,19 +33,20 @@ TEST_F(SwapTest, PrepareRefusesWhatItCannotSwap)
 }
 
 // A program that cannot start after the swap-out still leads to a whole
-// swap-in: the DOS error comes back and the viewer goes on. A path too long
-// for the executor is refused before anything moves, never cut.
-TEST_F(SwapTest, AChildThatCannotStartStillGetsTheViewerBack)
+// swap-in: the DOS error comes back and the viewer goes on. A long path
+// reaches the system whole.
+TEST_F(SwapTest, TheViewerComesBackWhetherOrNotTheChildStarts)
 {
     std::filesystem::create_directory(work + "/folder");
+    const std::string deep = std::string(90, 'd');
+    std::filesystem::create_directory(work + "/" + deep);
     struct Case {
         std::string program;
         uint16_t result;
     } cases[] = {
         {work + "/missing", 2},
         {work + "/folder", 5},
-        {work + "/" + std::string(62 - work.size(), 'p'), 2},   // 63 characters
-        {work + "/" + std::string(63 - work.size(), 'p'), 1},
+        {child(deep + "/long.sh", "echo ran >> ran.out\n"), 0},
     };
     for (const char* pages : {static_cast<const char*>(nullptr), "0"}) {
         use_ems_pages(pages);
@@ -56,6 +57,7 @@ TEST_F(SwapTest, AChildThatCannotStartStillGetsTheViewerBack)
             EXPECT_TRUE(swap_dir_entries().empty());
         }
     }
+    EXPECT_EQ(output("ran.out"), "ran\nran\n");
 }
 
 TEST_F(SwapTest, AViewerThatCannotBeBroughtBackEndsWithItsCode)
@@ -94,7 +96,7 @@ TEST_F(SwapTest, AViewerThatCannotBeBroughtBackEndsWithItsCode)
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(output("ran.out"), "ran\n");
         // The exit step released the storage.
-        EXPECT_FALSE(swap.ems_in_use || swap.disk_in_use);
+        EXPECT_FALSE(swap_state.ems_in_use || swap_state.disk_in_use);
         EXPECT_EQ(platform::ems_free_pages(), free_pages);
         EXPECT_TRUE(swap_dir_entries().empty());
     }
@@ -114,7 +116,7 @@ TEST_F(SwapTest, TheExitStepReleasesStorageReservedAtTheEnd)
             platform::exit_program(0);
         });
         EXPECT_EQ(code, 0);
-        EXPECT_FALSE(swap.ems_in_use || swap.disk_in_use);
+        EXPECT_FALSE(swap_state.ems_in_use || swap_state.disk_in_use);
         EXPECT_EQ(platform::ems_free_pages(), free_pages);
         EXPECT_TRUE(swap_dir_entries().empty());
     }

@@ -72,7 +72,7 @@ TEST_F(SwapFileChoice, WhatLiesAtTheFirstNameDecidesTheName)
         std::filesystem::remove_all(tmp);
         std::filesystem::create_directory(tmp);
         put(elsewhere, "target");
-        swap.swap_digit = '1';
+        swap_state.swap_digit = '1';
         c.make();
 
         EXPECT_EQ(string_of(choose_swap_file()), swap_file(c.digit));
@@ -99,13 +99,13 @@ TEST_F(SwapFileChoice, WhenAllNineNamesAreHeldNoFileIsUsed)
     for (char digit = '1'; digit <= '9'; ++digit) hold(digit);
     const SwapName none = choose_swap_file();
     EXPECT_TRUE(none.empty());
-    EXPECT_EQ(swap.swap_digit, '9');
+    EXPECT_EQ(swap_state.swap_digit, '9');
 
     use_ems_pages("0");
     EXPECT_FALSE(prepare_swap(platform::heap_top(), none));
     use_ems_pages(nullptr);
     EXPECT_TRUE(prepare_swap(platform::heap_top(), none));
-    EXPECT_TRUE(swap.ems_in_use);
+    EXPECT_TRUE(swap_state.ems_in_use);
     for (char digit = '1'; digit <= '9'; ++digit) EXPECT_EQ(content(swap_file(digit)), "live");
 }
 

@@ -12,8 +12,8 @@ TEST_F(SwapTest, ExpandedMemoryTakesTheViewerAndNoFileIsCreated)
     const uint16_t pages = platform::ems_free_pages();
     const SwapName name = choose_swap_file();
     ASSERT_TRUE(prepare_swap(platform::heap_top(), name));
-    EXPECT_TRUE(swap.ems_in_use);
-    EXPECT_EQ(swap.swap_size, region_size());
+    EXPECT_TRUE(swap_state.ems_in_use);
+    EXPECT_EQ(swap_state.swap_size, region_size());
     EXPECT_EQ(platform::ems_free_pages(), pages - (region_size() + 16383) / 16384);
 
     EXPECT_EQ(exec_swapped(text_of(program), text_of("")), 0);
@@ -23,7 +23,7 @@ TEST_F(SwapTest, ExpandedMemoryTakesTheViewerAndNoFileIsCreated)
     EXPECT_EQ(script::terminal_releases(), 1u);
 
     release_swap();
-    EXPECT_FALSE(swap.ems_in_use);
+    EXPECT_FALSE(swap_state.ems_in_use);
     EXPECT_EQ(platform::ems_free_pages(), pages);
     EXPECT_TRUE(swap_dir_entries().empty());
 }
@@ -56,7 +56,7 @@ TEST_F(SwapTest, WithoutRoomInExpandedMemoryTheSwapFileHoldsTheViewer)
         EXPECT_EQ(output("seen.out"), "600 regular file " + std::to_string(region_size()) + "\nheld\n");
         EXPECT_TRUE(arena_unchanged());
         EXPECT_TRUE(swap_dir_entries().empty());
-        EXPECT_FALSE(swap.disk_in_use);
+        EXPECT_FALSE(swap_state.disk_in_use);
     }
 }
 

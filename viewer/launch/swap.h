@@ -26,7 +26,7 @@ struct SwapState {
     char swap_path[swap_name_capacity + 1];   // zero-ended
     uint8_t swap_digit;         // '1'..'9', only grows during a run
 };
-extern SwapState swap;
+extern SwapState swap_state;
 extern bool ems_allowed;
 
 // The program start's part: the exit step that releases swap storage on

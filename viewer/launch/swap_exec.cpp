@@ -13,16 +13,15 @@
 namespace {
 
 constexpr uint16_t disk_chunk = 32768;
-constexpr int path_capacity = 63;
 constexpr int tail_capacity = 126;
 
-// What the swap-out keeps outside the region.
+// What the swap-out keeps outside the region. The path is kept whole: a cut
+// path would name another program.
 struct SwapStub {
     uint8_t medium;                   // index into media
-    char path[path_capacity + 1];
+    char path[256];
     char tail[tail_capacity + 1];
     uint32_t check;
-    uint16_t result;
 } stub;
 
 // FNV-1a over 32-bit words, then the last bytes: every step is a one-to-one
@@ -30,7 +29,7 @@ struct SwapStub {
 uint32_t region_check()
 {
     const uint8_t* region = platform::arena_base();
-    const uint32_t size = static_cast<uint32_t>(swap.swap_size);
+    const uint32_t size = static_cast<uint32_t>(swap_state.swap_size);
     uint32_t sum = 2166136261u;
     uint32_t i = 0;
     for (; i + 4 <= size; i += 4) {
@@ -50,33 +49,33 @@ void copy_page(uint8_t* to, const uint8_t* from, uint16_t count)
 
 uint16_t chunk_at(uint32_t done, uint16_t step)
 {
-    const uint32_t rest = static_cast<uint32_t>(swap.swap_size) - done;
+    const uint32_t rest = static_cast<uint32_t>(swap_state.swap_size) - done;
     return rest < step ? static_cast<uint16_t>(rest) : step;
 }
 
 bool write_out_disk()
 {
-    if (platform::swap_file_rewind(swap.swap_handle) != 0) return false;
+    if (platform::swap_file_rewind(swap_state.swap_handle) != 0) return false;
     const uint8_t* region = platform::arena_base();
-    for (uint32_t done = 0; done < static_cast<uint32_t>(swap.swap_size);) {
+    for (uint32_t done = 0; done < static_cast<uint32_t>(swap_state.swap_size);) {
         const uint16_t n = chunk_at(done, disk_chunk);
         uint16_t written = 0;
-        if (platform::swap_file_write(swap.swap_handle, region + done, n, &written) != 0 || written != n)
+        if (platform::swap_file_write(swap_state.swap_handle, region + done, n, &written) != 0 || written != n)
             return false;
         done += n;
     }
-    platform::swap_file_commit(swap.swap_handle);
+    platform::swap_file_commit(swap_state.swap_handle);
     return true;
 }
 
 bool read_back_disk()
 {
-    if (platform::swap_file_rewind(swap.swap_handle) != 0) return false;
+    if (platform::swap_file_rewind(swap_state.swap_handle) != 0) return false;
     uint8_t* region = platform::arena_base();
-    for (uint32_t done = 0; done < static_cast<uint32_t>(swap.swap_size);) {
+    for (uint32_t done = 0; done < static_cast<uint32_t>(swap_state.swap_size);) {
         const uint16_t n = chunk_at(done, disk_chunk);
         uint16_t got = 0;
-        if (platform::swap_file_read(swap.swap_handle, region + done, n, &got) != 0 || got != n)
+        if (platform::swap_file_read(swap_state.swap_handle, region + done, n, &got) != 0 || got != n)
             return false;
         done += n;
     }
@@ -87,19 +86,19 @@ bool read_back_disk()
 // kept around it.
 bool move_ems_pages(bool out)
 {
-    if (platform::ems_save_map(swap.ems_handle) != platform::ems_ok) return false;
+    if (platform::ems_save_map(swap_state.ems_handle) != platform::ems_ok) return false;
     uint8_t* region = platform::arena_base();
     bool mapped = true;
     uint32_t done = 0;
-    for (uint16_t page = 0; mapped && done < static_cast<uint32_t>(swap.swap_size); ++page) {
+    for (uint16_t page = 0; mapped && done < static_cast<uint32_t>(swap_state.swap_size); ++page) {
         const uint16_t n = chunk_at(done, platform::ems_page_bytes);
-        mapped = platform::ems_map_page(swap.ems_handle, page, 0) == platform::ems_ok;
+        mapped = platform::ems_map_page(swap_state.ems_handle, page, 0) == platform::ems_ok;
         if (!mapped) continue;
-        if (out) copy_page(swap.ems_frame, region + done, n);
-        else copy_page(region + done, swap.ems_frame, n);
+        if (out) copy_page(swap_state.ems_frame, region + done, n);
+        else copy_page(region + done, swap_state.ems_frame, n);
         done += n;
     }
-    platform::ems_restore_map(swap.ems_handle);
+    platform::ems_restore_map(swap_state.ems_handle);
     return mapped;
 }
 
@@ -119,16 +118,11 @@ constexpr SwapMedium media[] = {
 constexpr uint8_t medium_disk = 0;
 constexpr uint8_t medium_ems = 1;
 
-// The path is never cut: a cut path names another program.
-bool keep_strings(Text path, Text arguments)
+void keep_zero_ended(char* out, Text text, int capacity)
 {
-    if (path.length() > path_capacity) return false;
-    for (int i = 0; i < path.length(); ++i) stub.path[i] = static_cast<char>(path[i]);
-    stub.path[path.length()] = 0;
-    const int tail = arguments.length() < tail_capacity ? arguments.length() : tail_capacity;
-    for (int i = 0; i < tail; ++i) stub.tail[i] = static_cast<char>(arguments[i]);
-    stub.tail[tail] = 0;
-    return true;
+    const int n = text.length() < capacity ? text.length() : capacity;
+    for (int i = 0; i < n; ++i) out[i] = static_cast<char>(text[i]);
+    out[n] = 0;
 }
 
 void swap_in()
@@ -143,13 +137,14 @@ void swap_in()
 
 uint16_t exec_swapped(Text path, Text arguments)
 {
-    if (!keep_strings(path, arguments)) return 1;
-    if (swap.ems_in_use) stub.medium = medium_ems;
-    else if (swap.disk_in_use) stub.medium = medium_disk;
+    keep_zero_ended(stub.path, path, sizeof stub.path - 1);
+    keep_zero_ended(stub.tail, arguments, tail_capacity);
+    if (swap_state.ems_in_use) stub.medium = medium_ems;
+    else if (swap_state.disk_in_use) stub.medium = medium_disk;
     else return 1;
     stub.check = region_check();
     if (!media[stub.medium].write_out() || !platform::arena_release()) return 1;
-    stub.result = platform::exec_program(stub.path, stub.tail);
+    const uint16_t result = platform::exec_program(stub.path, stub.tail);
     swap_in();
-    return stub.result;
+    return result;
 }

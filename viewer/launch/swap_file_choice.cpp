@@ -18,7 +18,7 @@ SwapName swap_file_name(const char* root)
         return name;
     }
     name.append("lxswap");
-    name.push(swap.swap_digit);
+    name.push(swap_state.swap_digit);
     name.append(".$$$");
     return name;
 }
@@ -49,7 +49,7 @@ SwapName choose_swap_file()
     for (;;) {
         const SwapName name = swap_file_name(root);
         if (name.empty() || name_is_free(name)) return name;
-        if (swap.swap_digit == '9') return none;
-        ++swap.swap_digit;
+        if (swap_state.swap_digit == '9') return none;
+        ++swap_state.swap_digit;
     }
 }
