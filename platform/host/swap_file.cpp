@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include "platform/arena.h"
 #include "platform/host.h"
+#include "platform/host/errors.h"
 #include "platform/host/swap_testing.h"
 
 namespace platform {
@@ -55,16 +56,10 @@ void unlink_if_same(int fd, const char* name)
         unlink(name);
 }
 
-uint16_t create_error(int error)
+// dos_ok, or the DOS form of the error the call just reported.
+uint16_t result_of(bool succeeded)
 {
-    switch (error) {
-    case EEXIST: return dos_file_exists;
-    case ENOENT:
-    case ENOTDIR: return dos_path_not_found;
-    case EMFILE:
-    case ENFILE: return dos_too_many_open;
-    default: return dos_access_denied;
-    }
+    return succeeded ? static_cast<uint16_t>(dos_ok) : host::dos_error(errno);
 }
 
 } // namespace
@@ -120,7 +115,7 @@ int32_t swap_disk_free(const char* name)
 uint16_t swap_file_create(const char* name, uint16_t* handle)
 {
     const int fd = open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return create_error(errno);
+    if (fd < 0) return host::dos_error(errno);
     // A checker that looks in before the lock is taken may judge the new file
     // stale and delete it; this program then goes on with the unnamed file,
     // and swap_file_discard leaves the name alone. One that holds its lock
@@ -137,7 +132,7 @@ uint16_t swap_file_create(const char* name, uint16_t* handle)
 
 uint16_t swap_file_rewind(uint16_t handle)
 {
-    return lseek(handle, 0, SEEK_SET) == 0 ? dos_ok : dos_invalid_handle;
+    return result_of(lseek(handle, 0, SEEK_SET) == 0);
 }
 
 uint16_t swap_file_write(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done)
@@ -147,7 +142,7 @@ uint16_t swap_file_write(uint16_t handle, const void* buffer, uint16_t count, ui
     while (*done < count) {
         const ssize_t n = write(handle, bytes + *done, count - *done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return *done > 0 ? dos_ok : (errno == ENOSPC ? dos_disk_full : dos_write_fault);
+        if (n <= 0) return result_of(*done > 0);
         *done = static_cast<uint16_t>(*done + n);
     }
     return dos_ok;
@@ -160,7 +155,7 @@ uint16_t swap_file_read(uint16_t handle, void* buffer, uint16_t count, uint16_t*
     while (*done < count) {
         const ssize_t n = read(handle, bytes + *done, count - *done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return dos_read_fault;
+        if (n < 0) return host::dos_error(errno);
         if (n == 0) break;
         *done = static_cast<uint16_t>(*done + n);
     }
@@ -169,7 +164,7 @@ uint16_t swap_file_read(uint16_t handle, void* buffer, uint16_t count, uint16_t*
 
 uint16_t swap_file_commit(uint16_t handle)
 {
-    return fdatasync(handle) == 0 ? dos_ok : dos_write_fault;
+    return result_of(fdatasync(handle) == 0);
 }
 
 void swap_file_discard(uint16_t handle, const char* name)
