@@ -9,7 +9,7 @@ String255 trim_spaces(Text text)
     int last = text.length();
     while (first < last && text[first] == ' ') ++first;
     while (last > first && text[last - 1] == ' ') --last;
-    String255 out;
+    String255 out{};
     out.assign(text.chars + first, last - first);
     return out;
 }
@@ -70,7 +70,7 @@ int find_char(Text text, uint8_t ch)
 // Deletes the first count characters.
 void drop_front(String255& line, int count)
 {
-    String255 rest;
+    String255 rest{};
     rest.assign(line.chars + count, line.length() - count);
     line = rest;
 }
@@ -106,7 +106,7 @@ void take_program_line(String255& line)
     while (name_end > 0 && line[name_end - 1] == ' ') --name_end;
     if (launcher.config_count == max_config_entries) return;
 
-    String255 stored;
+    String255 stored{};
     stored.assign(line.chars, name_end);
     if (find_char(Text(line.chars, static_cast<uint8_t>(name_end)), '.') < 0) stored.append(".EXE");
     stored.append(line.chars + eq, line.length() - eq);
@@ -149,7 +149,7 @@ void read_config()
     join_path(path, launcher.home_dir, "runpick.cfg");
     LineReader reader{};
     if (platform::file_open(path, platform::access_read, &reader.handle) != platform::dos_ok) return;
-    String255 line;
+    String255 line{};
     while (next_line(reader, line))
         if (!line.empty()) take_config_line(line);
     platform::file_close(reader.handle);

@@ -8,7 +8,7 @@ namespace {
 
 void show_start_failure(uint16_t result, const char* command)
 {
-    String255 message;
+    String255 message{};
     if (result == platform::dos_file_not_found) {
         message.append(command);
         message.append(" not found");

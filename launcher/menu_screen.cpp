@@ -62,7 +62,7 @@ String255 banner_end(uint8_t n, bool right)
     const uint8_t light = static_cast<uint8_t>(n / 2);
     const uint8_t medium = static_cast<uint8_t>((n - light) / 2);
     const uint8_t dark = static_cast<uint8_t>(n - light - medium);
-    String255 end;
+    String255 end{};
     if (right) {
         end.push(219);
         end.append(char_string(178, dark));
@@ -105,7 +105,7 @@ void draw_banner()
 
 void draw_prompt()
 {
-    String255 prompt;
+    String255 prompt{};
     prompt.push(24);
     prompt.push('/');
     prompt.push(25);

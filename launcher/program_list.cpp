@@ -44,7 +44,7 @@ void mark_config_entry(Text program)
     for (int i = 0; i < launcher.config_count; ++i) {
         auto& entry = launcher.config_entries[i];
         if (entry[0] == found_mark || !names_program(name_part(entry), program)) continue;
-        PString<config_entry_capacity> marked;
+        PString<config_entry_capacity> marked{};
         marked.push(found_mark);
         marked.append(entry);
         entry = marked;

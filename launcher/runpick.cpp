@@ -15,7 +15,7 @@ void check_program_list()
 {
     if (launcher.entry_count == 0) {
         if (launcher.named_list) fatal_message("Required files not found");
-        String255 message;
+        String255 message{};
         message.assign("No files found matching ");
         message.append(launcher.search_mask);
         fatal_message(message);

@@ -1,10 +1,11 @@
-// The programs of a directory for a menu of them: regular files that the
-// user may execute, and any other file named "*.exe" in any case.
-#include <dirent.h>
+// The programs of a directory for a menu of them: the directory search for
+// every name but directories, kept to the regular files that the user may
+// execute and the other files named "*.exe" in any case.
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstring>
+#include <map>
 #include <string>
 #include "platform/exec.h"
 
@@ -12,12 +13,7 @@ namespace platform {
 
 namespace {
 
-struct ProgramSearch {
-    DIR* dir = nullptr;
-    std::string path;   // the directory, "" or ending in "/"
-};
-constexpr int max_searches = 4;
-ProgramSearch searches[max_searches];
+std::map<int32_t, std::string> search_dirs;   // the directory of each program search
 
 bool named_exe(const char* name)
 {
@@ -25,56 +21,49 @@ bool named_exe(const char* name)
     return n > 4 && strcasecmp(name + n - 4, ".exe") == 0;
 }
 
-bool is_program(const std::string& path, const char* name, struct stat& st)
+bool is_program(const std::string& dir, const char* name)
 {
+    const std::string path = dir + name;
+    struct stat st;
     if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
     return (S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0) || named_exe(name);
 }
 
-uint16_t next_program(ProgramSearch& search, FindData* found)
+// Goes on from a search result to the first program; a search that ends
+// forgets its directory.
+uint16_t next_program(FindData* found, uint16_t result, const std::string& dir)
 {
-    while (const dirent* entry = readdir(search.dir)) {
-        struct stat st;
-        if (!is_program(search.path + entry->d_name, entry->d_name, st)) continue;
-        std::strncpy(found->name, entry->d_name, sizeof found->name - 1);
-        found->name[sizeof found->name - 1] = 0;
-        found->attr = attr_archive;
-        found->size = static_cast<uint32_t>(st.st_size);
-        return dos_ok;
+    const int32_t search = found->search;
+    while (result == dos_ok && !is_program(dir, found->name)) result = find_next(found);
+    if (result == dos_ok) {
+        search_dirs[found->search] = dir;
+    } else {
+        search_dirs.erase(search);
     }
-    return dos_no_more_files;
+    return result;
 }
 
 } // namespace
 
 uint16_t find_first_program(const char* dir, FindData* found)
 {
-    found->search = -1;
-    int slot = 0;
-    while (slot < max_searches && searches[slot].dir != nullptr) ++slot;
-    if (slot == max_searches) return dos_too_many_open;
-    DIR* d = opendir(dir[0] != 0 ? dir : ".");
-    if (d == nullptr) return dos_path_not_found;
-    searches[slot].dir = d;
-    searches[slot].path = dir;
-    found->search = slot;
-    return next_program(searches[slot], found);
+    const std::string mask = std::string(dir) + "*.*";
+    const uint16_t result = find_first(mask.c_str(), attr_read_only | attr_hidden | attr_system, found);
+    return next_program(found, result, dir);
 }
 
 uint16_t find_next_program(FindData* found)
 {
-    if (found->search < 0 || found->search >= max_searches || searches[found->search].dir == nullptr)
-        return dos_no_more_files;
-    return next_program(searches[found->search], found);
+    const auto known = search_dirs.find(found->search);
+    if (known == search_dirs.end()) return dos_no_more_files;
+    const std::string dir = known->second;
+    return next_program(found, find_next(found), dir);
 }
 
 void find_close_program(FindData* found)
 {
-    if (found->search < 0 || found->search >= max_searches) return;
-    ProgramSearch& search = searches[found->search];
-    if (search.dir != nullptr) closedir(search.dir);
-    search = ProgramSearch{};
-    found->search = -1;
+    search_dirs.erase(found->search);
+    find_close(found);
 }
 
 } // namespace platform
