@@ -80,8 +80,6 @@ String255 trim_spaces(Text text);
 
 // The menu screen and the child runs.
 void choose_menu_colours();
-MenuLayout menu_layout(uint8_t count, uint8_t width);
-uint8_t column_move(const MenuLayout& layout, uint8_t count, uint8_t selected, bool right);
 void pick_program();
 void run_entry();
 

@@ -22,6 +22,57 @@ constexpr uint8_t three_column_label = 22;   // column distance 24 less 2
 
 uint8_t base_attr() { return make_attr(launcher_menu.base_fg, launcher_menu.base_bg); }
 
+// Up to 15 entries in one column, up to 30 in two, then three; the columns
+// are centred on fixed columns for labels of width w, their rows on row 13.
+MenuLayout menu_layout(uint8_t n, uint8_t w)
+{
+    MenuLayout l{};
+    const uint8_t half_width = static_cast<uint8_t>(w / 2);
+    l.second_last = n;
+    if (n <= 15) {
+        l.column_count = 1;
+        l.first_count = n;
+        l.start_col[0] = static_cast<uint8_t>(41 - half_width);
+        l.top_row = static_cast<uint8_t>(13 - n / 2 - (n <= 8 ? 1 : 0));
+    } else if (n <= 30) {
+        l.column_count = 2;
+        l.first_count = static_cast<uint8_t>(n - n / 2);
+        l.start_col[0] = static_cast<uint8_t>(21 - half_width);
+        l.start_col[1] = static_cast<uint8_t>(61 - half_width);
+        l.top_row = static_cast<uint8_t>(13 - l.first_count / 2);
+    } else {
+        const uint8_t a = static_cast<uint8_t>(n / 3 + (n % 3 != 0 ? 1 : 0));
+        const uint8_t rest = static_cast<uint8_t>(n - a);
+        l.column_count = 3;
+        l.first_count = a;
+        l.second_last = static_cast<uint8_t>(a + rest / 2 + rest % 2);
+        l.start_col[0] = static_cast<uint8_t>(17 - half_width);
+        l.start_col[1] = static_cast<uint8_t>(41 - half_width);
+        l.start_col[2] = static_cast<uint8_t>(65 - half_width);
+        l.top_row = static_cast<uint8_t>(13 - a / 2);
+    }
+    return l;
+}
+
+// Left and Right: to the same row of the neighbouring column, never past the
+// last entry.
+uint8_t column_move(const MenuLayout& l, uint8_t n, uint8_t s, bool right)
+{
+    auto at_most_n = [n](int value) { return static_cast<uint8_t>(value > n ? n : value); };
+    const int a = l.first_count;
+    const int b = l.second_last;
+    switch (l.column_count) {
+    case 2:
+        return at_most_n(s <= a ? s + a : s - a);
+    case 3:
+        if (s <= a) return right ? at_most_n(s + a) : at_most_n(s + b);
+        if (s <= b) return right ? at_most_n(s - a + b) : static_cast<uint8_t>(s - a);
+        return static_cast<uint8_t>(right ? s - b : s - b + a);
+    default:
+        return s;
+    }
+}
+
 // The screen place of entry i (1-based) in the current layout.
 void entry_place(uint8_t i, uint8_t& col, uint8_t& row)
 {
@@ -151,55 +202,6 @@ void choose_menu_colours()
     launcher_menu.base_fg = scheme.base_fg;
     launcher_menu.base_bg = scheme.base_bg;
     launcher_menu.highlight_attr = make_attr(scheme.high_fg, scheme.high_bg);
-}
-
-MenuLayout menu_layout(uint8_t n, uint8_t w)
-{
-    MenuLayout l{};
-    const uint8_t half_width = static_cast<uint8_t>(w / 2);
-    l.second_last = n;
-    if (n <= 15) {
-        l.column_count = 1;
-        l.first_count = n;
-        l.start_col[0] = static_cast<uint8_t>(41 - half_width);
-        l.top_row = static_cast<uint8_t>(13 - n / 2 - (n <= 8 ? 1 : 0));
-    } else if (n <= 30) {
-        l.column_count = 2;
-        l.first_count = static_cast<uint8_t>(n - n / 2);
-        l.start_col[0] = static_cast<uint8_t>(21 - half_width);
-        l.start_col[1] = static_cast<uint8_t>(61 - half_width);
-        l.top_row = static_cast<uint8_t>(13 - l.first_count / 2);
-    } else {
-        const uint8_t a = static_cast<uint8_t>(n / 3 + (n % 3 != 0 ? 1 : 0));
-        const uint8_t rest = static_cast<uint8_t>(n - a);
-        l.column_count = 3;
-        l.first_count = a;
-        l.second_last = static_cast<uint8_t>(a + rest / 2 + rest % 2);
-        l.start_col[0] = static_cast<uint8_t>(17 - half_width);
-        l.start_col[1] = static_cast<uint8_t>(41 - half_width);
-        l.start_col[2] = static_cast<uint8_t>(65 - half_width);
-        l.top_row = static_cast<uint8_t>(13 - a / 2);
-    }
-    return l;
-}
-
-// Left and Right: to the same row of the neighbouring column, never past the
-// last entry.
-uint8_t column_move(const MenuLayout& l, uint8_t n, uint8_t s, bool right)
-{
-    auto at_most_n = [n](int value) { return static_cast<uint8_t>(value > n ? n : value); };
-    const int a = l.first_count;
-    const int b = l.second_last;
-    switch (l.column_count) {
-    case 2:
-        return at_most_n(s <= a ? s + a : s - a);
-    case 3:
-        if (s <= a) return right ? at_most_n(s + a) : at_most_n(s + b);
-        if (s <= b) return right ? at_most_n(s - a + b) : static_cast<uint8_t>(s - a);
-        return static_cast<uint8_t>(right ? s - b : s - b + a);
-    default:
-        return s;
-    }
 }
 
 void pick_program()
