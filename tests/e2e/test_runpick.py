@@ -3,6 +3,7 @@
 Usage: test_runpick.py BUILD_DIR [TestCase ...]
 """
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -46,16 +47,20 @@ class MenuDir:
             return ""
 
     def start(self, *args, width=80, height=25):
+        """runpick under a shell that shows its exit code when it ends."""
         command = " ".join([os.path.join(self.path, "runpick"), *args])
-        return Pane(command, width, height)
+        return Pane("sh -c '%s; echo rc=$?; exec sleep 60'" % command, width, height)
 
     def remove(self):
         shutil.rmtree(self.path, ignore_errors=True)
 
 
 def wait_for_end(pane):
-    pane.wait_until(lambda: pane.info("pane_dead") == "1", "runpick to end")
-    return pane.info("pane_dead_status")
+    """The exit code; the terminal is back on the shell's screen."""
+    pane.wait_for("rc=")
+    code = re.search(r"rc=(\d+)", pane.text()).group(1)
+    assert pane.info("alternate_on") == "0" and pane.info("cursor_flag") == "1"
+    return code
 
 
 class Menu(unittest.TestCase):
@@ -116,6 +121,33 @@ class Screen(unittest.TestCase):
             self.assertIn(" odd\u2190[2Jname ", pane.text())
             pane.send("Escape")
             self.assertEqual(wait_for_end(pane), "0")
+
+
+class Messages(unittest.TestCase):
+    """What the launcher writes before it ends stays on the shell's screen."""
+
+    def test_usage_text(self):
+        menu = MenuDir(["alpha"])
+        try:
+            with menu.start("/?") as pane:
+                self.assertEqual(wait_for_end(pane), "0")
+                lines = pane.lines()
+            self.assertTrue(lines[1].startswith("RUNPICK - Quick menu maker"))
+            self.assertEqual(lines[18], "the configuration file must be named RUNPICK.CFG")
+            self.assertEqual(lines[20], "rc=0")
+        finally:
+            menu.remove()
+
+    def test_no_programs(self):
+        menu = MenuDir([])
+        try:
+            with menu.start() as pane:
+                self.assertEqual(wait_for_end(pane), "0")
+                lines = pane.lines()
+            self.assertEqual(lines[0], "No files found matching %s/*.EXE" % menu.path)
+            self.assertEqual(lines[1], "rc=0")
+        finally:
+            menu.remove()
 
 
 if __name__ == "__main__":
