@@ -82,6 +82,19 @@ TEST_F(ProgramList, MessageShowsControlBytesOfThePathAsGlyphs)
     EXPECT_EQ(platform::pc().bells, 0u);
 }
 
+// Only "/" separates the parts of a POSIX path: ":" and "\" belong to the
+// launcher's own name.
+TEST_F(ProgramList, ColonAndBackslashAreNameCharacters)
+{
+    const std::string own = "menu:run\\pick";
+    file(own, "", 0755);
+    EXPECT_EQ(run_as(dir + own, {}), -1);
+    EXPECT_EQ(text_of(launcher.home_dir), dir);
+    EXPECT_EQ(text_of(launcher.own_name), own);
+    ASSERT_EQ(launcher.entry_count, 1);
+    EXPECT_EQ(text_of(launcher.menu_entries[0].file_name), "RUNPICK.EXE");
+}
+
 TEST_F(ProgramList, PathTooLongToHoldWholeEndsTheLauncher)
 {
     EXPECT_EQ(run_as("/" + std::string(250, 'd') + "/RUNPICK.EXE", {}), 0);
