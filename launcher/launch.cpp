@@ -21,8 +21,8 @@ void show_start_failure(uint16_t result, const char* command)
 } // namespace
 
 // The program runs in the launcher's current directory, whatever it is; the
-// child's exit code is not looked at, and the screen is left as the child
-// left it under the key prompt.
+// child's exit code is not looked at, and the screen is not cleared after it:
+// the key prompt stands on whatever the screen holds then.
 void run_entry()
 {
     fill_area(1, 1, 80, launcher.screen_rows, 7, 0, ' ');
