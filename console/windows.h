@@ -11,9 +11,12 @@ struct SavedWindow {
 
 constexpr int max_windows = 10;
 
+// An entry is nullptr for a window the heap had no room for; refused counts
+// the windows asked for while the stack was full (see open_window).
 struct WindowStack {
     SavedWindow* entries[max_windows];
     uint8_t depth;
+    uint8_t refused;
     uint8_t shadow_fg;
     uint8_t shadow_bg;
 };

@@ -8,12 +8,15 @@ namespace platform {
 
 enum DosError : uint16_t {
     dos_ok = 0,
+    dos_invalid_function = 1,
     dos_file_not_found = 2,
     dos_path_not_found = 3,
     dos_too_many_open = 4,
     dos_access_denied = 5,
     dos_invalid_handle = 6,
     dos_no_memory = 8,
+    dos_bad_format = 11,
+    dos_invalid_access = 12,
     dos_no_more_files = 18,
     dos_write_fault = 29,
     dos_read_fault = 30,

@@ -37,6 +37,10 @@ void dos_idle();                   // int 28h; on POSIX the front end waits for 
 uint8_t port_in(uint16_t port);
 void port_out(uint16_t port, uint8_t value);
 
+// cli / sti: held only around one retrace-synchronised video access.
+void interrupts_off();
+void interrupts_on();
+
 // ---- The run-time's text console. Window corners are 1-based screen
 // coordinates; cursor positions are 1-based and relative to the window.
 constexpr uint16_t font_8x8 = 0x100;   // added to a text mode: 43 or 50 rows

@@ -20,6 +20,13 @@ bool is_ega_class()
     return model.profile.adapter == Adapter::ega || model.profile.adapter == Adapter::vga;
 }
 
+// The PS/2 video BIOS of the VGA and the MCGA: video addressing and the
+// blink switch.
+bool is_ps2_video()
+{
+    return model.profile.adapter == Adapter::vga || model.profile.adapter == Adapter::mcga;
+}
+
 void blank_screen()
 {
     for (uint16_t i = 0; i < video_bytes; i += 2) {
@@ -61,14 +68,14 @@ void display_combination(Regs& r)
     r.bx = word(0, code);
 }
 
-// Service 12h: EGA information (BL = 10h) and video addressing (BL = 32h).
+// Service 12h: EGA information (BL = 10h, EGA and VGA) and video
+// addressing (BL = 32h, VGA and MCGA).
 void alternate_select(Regs& r)
 {
-    if (!is_ega_class()) return;
-    if (lo(r.bx) == 0x10) {
+    if (lo(r.bx) == 0x10 && is_ega_class()) {
         r.bx = word(model.profile.colour_display ? 0 : 1, 0x03);   // 256 KB
         r.cx = 0x0009;
-    } else if (lo(r.bx) == 0x32 && model.profile.adapter == Adapter::vga) {
+    } else if (lo(r.bx) == 0x32 && is_ps2_video()) {
         r.ax = word(hi(r.ax), 0x12);
     }
 }
@@ -142,7 +149,7 @@ void bios_video(Regs& r)
         r.bx = word(0, lo(r.bx));
         break;
     case 0x10:
-        if (lo(r.ax) == 0x03 && is_ega_class()) m.blink = lo(r.bx) != 0;
+        if (lo(r.ax) == 0x03 && (is_ega_class() || is_ps2_video())) m.blink = lo(r.bx) != 0;
         break;
     case 0x11:
         if (lo(r.ax) == 0x12 || lo(r.ax) == 0x02) load_8x8_font();
@@ -188,5 +195,10 @@ void port_out(uint16_t port, uint8_t value)
         m.blink = (value & 0x20) != 0;
     }
 }
+
+// Interrupts are not modelled: nothing else runs while the engine waits for
+// a retrace, and the modelled status port always brings one.
+void interrupts_off() {}
+void interrupts_on() {}
 
 } // namespace platform

@@ -43,6 +43,7 @@ DisplayProfile vga(bool colour_display, uint8_t start_rows)
 {
     return {platform::Adapter::vga, colour_display, 3, start_rows, 50};
 }
+DisplayProfile mcga(bool colour_display) { return {platform::Adapter::mcga, colour_display, 3, 25, 25}; }
 
 void reset(const DisplayProfile& profile)
 {

@@ -16,6 +16,7 @@ DisplayProfile mono_mda();                       // monochrome adapter, mode 7
 DisplayProfile cga();
 DisplayProfile ega(bool colour_display = true);  // 43 rows with the 8x8 font
 DisplayProfile vga(bool colour_display = true, uint8_t start_rows = 25);
+DisplayProfile mcga(bool colour_display = true); // PS/2 Model 30: no mode 7, no 8x8 rows
 
 // Thrown when the program waits for a key and none is left.
 struct KeysRanOut {};

@@ -1,0 +1,229 @@
+// The field editor keeps one rule: the cursor stands at start + pos - 1, on
+// the character that the next key works on (pos = length + 1 appends). The
+// field never scrolls; it is max_length cells wide.
+#include "console/line_editor.h"
+#include "common/bytes.h"
+#include "console/screen.h"
+#include "platform/pc.h"
+
+bool insert_mode = true;
+
+namespace {
+
+// Codes 32 to 125, space through the right brace: what can be typed.
+bool is_field_char(uint8_t ch) { return ch >= 32 && ch <= 125; }
+
+struct EditState {
+    String255 text;
+    Text default_text;
+    uint8_t start;        // screen column of the field's first cell
+    uint8_t row;
+    uint8_t max_length;
+    uint8_t pos;          // 1-based index of the character under the cursor
+};
+
+uint8_t column_of(const EditState& s, int pos) { return static_cast<uint8_t>(s.start + pos - 1); }
+
+void place_cursor(const EditState& s) { goto_xy(column_of(s, s.pos), s.row); }
+
+void write_text(const EditState& s) { write_at(s.start, s.row, s.text); }
+
+void write_blanks(uint8_t col, uint8_t row, int count)
+{
+    if (count > 0) write_at(col, row, char_string(' ', static_cast<uint8_t>(count)));
+}
+
+// The text and one blank over the cell that a deletion has freed.
+void write_text_after_delete(const EditState& s)
+{
+    write_text(s);
+    write_blanks(column_of(s, s.text.length() + 1), s.row, 1);
+}
+
+void insert_char(String255& text, int pos, uint8_t ch)
+{
+    text.push(ch);
+    for (int i = text.length() - 1; i > pos - 1; --i) text[i] = text[i - 1];
+    text[pos - 1] = ch;
+}
+
+void delete_char(String255& text, int pos)
+{
+    for (int i = pos; i < text.length(); ++i) text[i - 1] = text[i];
+    text.truncate(text.length() - 1);
+}
+
+// The first typed key replaces the default text: the field starts blank.
+void clear_field(EditState& s)
+{
+    s.text.clear();
+    s.pos = 1;
+    write_blanks(s.start, s.row, s.max_length);
+}
+
+// A typed character at the cursor. On the last cell the cursor stays there.
+void enter_char(EditState& s, uint8_t ch)
+{
+    if (s.pos > s.max_length) return;
+    if (insert_mode) {
+        if (s.text.length() >= s.max_length) return;
+        insert_char(s.text, s.pos, ch);
+        write_text(s);
+    } else {
+        if (s.pos > s.text.length()) s.text.push(ch);
+        else s.text[s.pos - 1] = ch;
+        const uint8_t cell[1] = {ch};
+        write_at(column_of(s, s.pos), s.row, Text(cell, 1));
+    }
+    if (s.pos < s.max_length) ++s.pos;
+}
+
+// Key actions; each returns true when the key ends the edit.
+bool backspace(EditState& s)
+{
+    if (s.pos > 1) {
+        --s.pos;
+        delete_char(s.text, s.pos);
+        write_text_after_delete(s);
+    }
+    return false;
+}
+
+bool cancel(EditState& s)
+{
+    s.text.assign(s.default_text.chars, s.default_text.length());
+    write_text(s);
+    write_blanks(column_of(s, s.text.length() + 1), s.row, s.max_length - s.text.length());
+    return true;
+}
+
+bool finish(EditState&) { return true; }
+
+bool delete_at_cursor(EditState& s)
+{
+    if (s.pos <= s.text.length()) {
+        delete_char(s.text, s.pos);
+        write_text_after_delete(s);
+    }
+    return false;
+}
+
+bool toggle_insert(EditState&)
+{
+    insert_mode = !insert_mode;
+    return false;
+}
+
+bool move_left(EditState& s)
+{
+    if (s.pos != 1) --s.pos;
+    return false;
+}
+
+bool move_right(EditState& s)
+{
+    if (s.pos < s.max_length && s.pos <= s.text.length()) ++s.pos;
+    return false;
+}
+
+bool move_home(EditState& s)
+{
+    s.pos = 1;
+    return false;
+}
+
+// To the append position, or onto the last character of a full field.
+bool move_end(EditState& s)
+{
+    const int length = s.text.length();
+    s.pos = static_cast<uint8_t>(length < s.max_length ? length + 1 : length);
+    return false;
+}
+
+struct KeyAction {
+    uint8_t code;
+    bool (*action)(EditState&);
+};
+
+constexpr KeyAction character_keys[] = {
+    {8, backspace},
+    {27, cancel},
+    {13, finish},
+};
+
+// By scan code.
+constexpr KeyAction extended_keys[] = {
+    {83, delete_at_cursor},   // Del
+    {82, toggle_insert},      // Ins
+    {75, move_left},
+    {77, move_right},
+    {71, move_home},
+    {79, move_end},
+    {72, finish},             // Up
+    {80, finish},             // Down
+};
+
+template <int N>
+bool run_key(const KeyAction (&table)[N], uint8_t code, EditState& s)
+{
+    for (const KeyAction& k : table)
+        if (k.code == code) return k.action(s);
+    return false;
+}
+
+} // namespace
+
+String255 upper_string(Text text)
+{
+    String255 out;
+    out.clear();
+    for (int i = 0; i < text.length(); ++i) out.push(upper_ascii(text[i]));
+    return out;
+}
+
+String255 edit_line(uint8_t col, uint8_t row, uint8_t max_length, Text default_text, uint8_t& end_key)
+{
+    EditState s;
+    s.max_length = max_length < 1 ? 1 : max_length;
+    s.default_text = default_text.first(s.max_length);
+    s.text.assign(s.default_text.chars, s.default_text.length());
+    goto_xy(col, row);
+    s.start = where_x();
+    s.row = where_y();
+    write_text(s);
+    set_normal_cursor();
+    s.pos = static_cast<uint8_t>(s.text.length() + 1);
+    place_cursor(s);
+
+    bool first_key = true;
+    for (;;) {
+        const uint8_t key = read_key();
+        const bool typed = !screen.extended_key && is_field_char(key);
+        if (first_key && typed) clear_field(s);
+        first_key = false;
+        if (typed) {
+            enter_char(s, key);
+        } else if (screen.extended_key ? run_key(extended_keys, key, s) : run_key(character_keys, key, s)) {
+            end_key = key;
+            return s.text;
+        }
+        place_cursor(s);
+    }
+}
+
+void prompt_line(uint8_t col, uint8_t row, uint8_t max_length, Text label, String255& value, uint8_t& end_key)
+{
+    const uint8_t caller_attr = platform::con_text_attr();
+    const uint8_t field_col = static_cast<uint8_t>(col + label.length());
+    platform::con_set_text_attr(static_cast<uint8_t>((caller_attr & 0x70) | 0x0F));
+    write_at(col, row, label);
+    platform::con_set_text_attr(screen.mono_mode ? 0x70 : 0x1F);
+    write_blanks(field_col, row, max_length);
+
+    value = edit_line(field_col, row, max_length, value, end_key);
+
+    platform::con_set_text_attr(caller_attr);
+    write_at(col, row, label);
+    write_at(field_col, row, value);
+    write_blanks(static_cast<uint8_t>(field_col + value.length()), row, max_length - value.length());
+}

@@ -1,0 +1,140 @@
+// Direct writes to and reads from the text buffer. On CGA-class adapters
+// every access waits for a retrace, or the display shows snow.
+#include "console/screen.h"
+#include "platform/pc.h"
+
+namespace {
+
+constexpr uint16_t status_port = 0x3DA;
+constexpr uint8_t vertical_retrace = 0x08;
+constexpr uint8_t horizontal_retrace = 0x01;
+
+uint16_t cell_offset(uint8_t col, uint8_t row)
+{
+    return static_cast<uint16_t>((row - 1) * 160 + (col - 1) * 2);
+}
+
+// Returns at once inside a vertical retrace; otherwise waits for the start of
+// the next horizontal one, so that the access falls in a whole retrace.
+void wait_for_retrace()
+{
+    uint8_t status = platform::port_in(status_port);
+    if (status & vertical_retrace) return;
+    while (status & horizontal_retrace) status = platform::port_in(status_port);
+    while (!(status & horizontal_retrace)) status = platform::port_in(status_port);
+}
+
+// One video access lies between begin_access and end_access.
+void begin_access()
+{
+    if (!screen.snow_wait) return;
+    platform::interrupts_off();
+    wait_for_retrace();
+}
+
+void end_access()
+{
+    if (screen.snow_wait) platform::interrupts_on();
+}
+
+void put_byte(uint16_t offset, uint8_t value)
+{
+    begin_access();
+    platform::video_write(screen.screen_base, offset, value);
+    end_access();
+}
+
+void put_cell(uint16_t offset, uint8_t ch, uint8_t attr)
+{
+    begin_access();
+    platform::video_write(screen.screen_base, offset, ch);
+    platform::video_write(screen.screen_base, static_cast<uint16_t>(offset + 1), attr);
+    end_access();
+}
+
+void get_cell(uint16_t offset, uint8_t* cell)
+{
+    begin_access();
+    cell[0] = platform::video_read(screen.screen_base, offset);
+    cell[1] = platform::video_read(screen.screen_base, static_cast<uint16_t>(offset + 1));
+    end_access();
+}
+
+// One row's part of a region: where it lies on the screen and in the buffer.
+struct RegionRow {
+    uint16_t screen_offset;
+    uint16_t buffer_offset;
+    uint16_t bytes;
+};
+
+RegionRow region_row(uint8_t x1, uint8_t y1, uint8_t x2, int y)
+{
+    const uint8_t width = static_cast<uint8_t>(x2 - x1 + 1);
+    return {static_cast<uint16_t>(cell_offset(x1, static_cast<uint8_t>(y))),
+            static_cast<uint16_t>(width * (y - y1) * 2),
+            static_cast<uint16_t>(width * 2)};
+}
+
+} // namespace
+
+void fast_write(uint8_t col, uint8_t row, uint8_t attr, Text text)
+{
+    uint16_t at = cell_offset(col, row);
+    for (int i = 0; i < text.length(); ++i, at += 2) put_cell(at, text[i], attr);
+}
+
+void write_chars(uint8_t col, uint8_t row, Text text)
+{
+    uint16_t at = cell_offset(col, row);
+    for (int i = 0; i < text.length(); ++i, at += 2) put_byte(at, text[i]);
+}
+
+void paint_cells(uint8_t col, uint8_t row, uint8_t attr, uint16_t count)
+{
+    uint16_t at = static_cast<uint16_t>(cell_offset(col, row) + 1);
+    for (uint16_t i = 0; i < count; ++i, at += 2) put_byte(at, attr);
+}
+
+void save_region(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t* buffer)
+{
+    for (int y = y1; y <= y2; ++y) {
+        const RegionRow part = region_row(x1, y1, x2, y);
+        uint8_t* dst = buffer + part.buffer_offset;
+        if (!screen.snow_wait) {
+            platform::video_copy_out(screen.screen_base, part.screen_offset, dst, part.bytes);
+            continue;
+        }
+        for (uint16_t i = 0; i < part.bytes; i += 2)
+            get_cell(static_cast<uint16_t>(part.screen_offset + i), dst + i);
+    }
+}
+
+void restore_region(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, const uint8_t* buffer)
+{
+    for (int y = y1; y <= y2; ++y) {
+        const RegionRow part = region_row(x1, y1, x2, y);
+        const uint8_t* src = buffer + part.buffer_offset;
+        if (!screen.snow_wait) {
+            platform::video_copy_in(screen.screen_base, part.screen_offset, src, part.bytes);
+            continue;
+        }
+        for (uint16_t i = 0; i < part.bytes; i += 2)
+            put_cell(static_cast<uint16_t>(part.screen_offset + i), src[i], src[i + 1]);
+    }
+}
+
+void read_cell(uint8_t col, uint8_t row, uint8_t& attr, uint8_t& ch)
+{
+    uint8_t cell[2];
+    save_region(col, row, col, row, cell);
+    ch = cell[0];
+    attr = cell[1];
+}
+
+uint8_t screen_char(uint8_t col, uint8_t row)
+{
+    uint8_t attr;
+    uint8_t ch;
+    read_cell(col, row, attr, ch);
+    return ch;
+}

@@ -1,0 +1,12 @@
+// Start-up of the console kit: the display, the platform console's own snow
+// filter to match, an empty window stack.
+#include "console/screen.h"
+#include "console/windows.h"
+#include "platform/pc.h"
+
+void console_start()
+{
+    detect_screen();
+    platform::con_set_check_snow(screen.snow_wait);
+    windows_start();
+}

@@ -1,0 +1,161 @@
+// Directory search with DOS wildcards. The directory part of the mask is
+// resolved like a file name (case ignored when there is no exact match); the
+// last part holds the wildcards: "*" any run of characters, "?" exactly one,
+// letters compared without case. A mask ending in ".*" also finds names
+// without a dot, so "*.*" finds every name, as DOS users expect.
+//
+// Which entries are found, as on DOS: normal files always, directories only
+// when attr has the directory bit, hidden (dot) names only when it has the
+// hidden bit. "." and ".." are directories: found only when directories are
+// asked for. There are no system files or volume labels to find.
+//
+// A search lives in a small table of open directories; FindData.search holds
+// its slot and a serial number. DOS keeps a search's state in the caller's
+// record and never needs it closed, so a program may abandon a search: when
+// the table is full, the oldest search is closed and its slot reused, and a
+// later find_next on the abandoned search finds no more files.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include "platform/host.h"
+#include "platform/host/entries.h"
+#include "platform/host/errors.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int max_searches = 8;
+constexpr int slot_bits = 4;
+constexpr int32_t last_serial = 1 << 26;
+
+struct Search {
+    DIR* dir;
+    std::string pattern;
+    uint8_t attr;
+    int32_t serial;
+};
+Search searches[max_searches];
+int32_t next_serial = 1;
+
+bool wildcard_match(const char* pattern, const char* name)
+{
+    const char* star = nullptr;   // the last "*" seen, to retry from
+    const char* retry = nullptr;  // where the name resumes after it
+    while (*name) {
+        if (*pattern == '*') {
+            star = pattern++;
+            retry = name;
+        } else if (*pattern && (*pattern == '?' || host::same_letters(*pattern, *name))) {
+            ++pattern;
+            ++name;
+        } else if (star) {
+            pattern = star + 1;
+            name = ++retry;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*') ++pattern;
+    return *pattern == 0;
+}
+
+bool mask_matches(const std::string& pattern, const char* name)
+{
+    if (wildcard_match(pattern.c_str(), name)) return true;
+    const size_t n = pattern.size();
+    const bool any_extension = n >= 2 && pattern.compare(n - 2, 2, ".*") == 0;
+    return any_extension && std::strchr(name, '.') == nullptr
+        && wildcard_match(pattern.substr(0, n - 2).c_str(), name);
+}
+
+bool wanted(uint8_t entry_attr, uint8_t asked)
+{
+    if ((entry_attr & attr_directory) && !(asked & attr_directory)) return false;
+    if ((entry_attr & attr_hidden) && !(asked & attr_hidden)) return false;
+    return true;
+}
+
+Search* search_of(const FindData* found)
+{
+    if (found == nullptr || found->search < 0) return nullptr;
+    const int slot = found->search & ((1 << slot_bits) - 1);
+    if (slot >= max_searches) return nullptr;
+    Search& s = searches[slot];
+    return (s.dir != nullptr && s.serial == found->search >> slot_bits) ? &s : nullptr;
+}
+
+void close_search(Search& s)
+{
+    closedir(s.dir);
+    s.dir = nullptr;
+}
+
+// A free slot, or the oldest search's.
+int take_slot()
+{
+    int oldest = 0;
+    for (int slot = 0; slot < max_searches; ++slot) {
+        if (searches[slot].dir == nullptr) return slot;
+        if (searches[slot].serial < searches[oldest].serial) oldest = slot;
+    }
+    close_search(searches[oldest]);
+    return oldest;
+}
+
+uint16_t next_entry(Search& s, FindData* found)
+{
+    while (const dirent* e = readdir(s.dir)) {
+        if (!mask_matches(s.pattern, e->d_name)) continue;
+        struct stat st;
+        if (fstatat(dirfd(s.dir), e->d_name, &st, 0) != 0) continue;   // a dangling link
+        const uint8_t attr = host::dos_attributes(e->d_name, st);
+        if (!wanted(attr, s.attr)) continue;
+        found->attr = attr;
+        found->size = S_ISDIR(st.st_mode) ? 0
+                    : static_cast<uint32_t>(st.st_size > UINT32_MAX ? UINT32_MAX : st.st_size);
+        std::strncpy(found->name, e->d_name, sizeof found->name - 1);
+        found->name[sizeof found->name - 1] = 0;
+        return dos_ok;
+    }
+    close_search(s);
+    found->search = -1;
+    return dos_no_more_files;
+}
+
+} // namespace
+
+uint16_t find_first(const char* mask, uint8_t attr, FindData* found)
+{
+    found->search = -1;
+    const char* slash = std::strrchr(mask, '/');
+    const std::string dir = slash == nullptr ? "." : slash == mask ? "/" : std::string(mask, slash);
+    const host::ResolvedName resolved = host::resolve_name(dir.c_str());
+    DIR* d = opendir(resolved.path.c_str());
+    if (d == nullptr) return errno == ENOENT ? uint16_t(dos_path_not_found) : host::dos_error(errno);
+
+    const int slot = take_slot();
+    Search& s = searches[slot];
+    s = {d, slash == nullptr ? mask : slash + 1, attr, next_serial};
+    next_serial = next_serial % last_serial + 1;
+    found->search = s.serial << slot_bits | slot;
+    return next_entry(s, found);
+}
+
+uint16_t find_next(FindData* found)
+{
+    Search* s = search_of(found);
+    if (s == nullptr) return dos_no_more_files;
+    return next_entry(*s, found);
+}
+
+void find_close(FindData* found)
+{
+    if (Search* s = search_of(found)) close_search(*s);
+    if (found != nullptr) found->search = -1;
+}
+
+} // namespace platform
