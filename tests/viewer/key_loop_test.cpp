@@ -141,6 +141,8 @@ TEST(KeyLoop, QuitQuestion)
     EXPECT_NE(platform::pc().cursor_shape, 0x2000);
 
     EXPECT_EQ(run_viewer_with(book, {key('\x1b'), key('y')}), 0);
+    // An extended key whose scan code is the letter Y's code (Shift+F6) is not an answer.
+    EXPECT_EQ(run_viewer_with(book, {key('\x1b'), extended('Y')}), -1);
     EXPECT_EQ(run_viewer_with(book, {key('\x1b'), key('\r')}), 0);
     // Other keys are ignored; N and Esc go back to the page.
     for (uint16_t no : {key('n'), key('\x1b')}) {
