@@ -84,8 +84,7 @@ def peak_memory_kb(pid):
     return 0
 
 
-def measure(name, command, process, first_line):
-    folder = tempfile.mkdtemp(prefix="bench-")
+def measure(folder, command, process, first_line):
     stamp = os.path.join(folder, "start")
     shell = "date +%%s%%N > %s; exec %s" % (stamp, command)
     with Pane("sh -c '%s'" % shell, 80, 25) as pane:
@@ -102,17 +101,17 @@ def measure(name, command, process, first_line):
             written[key] = settle(output)
             pane.stop_recording()
         memory = peak_memory_kb(pane.pid_of(process))
-    return {"name": name, "start_ms": start_ms, "written": written, "memory_kb": memory}
+    return {"start_ms": start_ms, "written": written, "memory_kb": memory}
 
 
 def main():
     build = os.path.abspath(sys.argv[1])
-    folder = tempfile.mkdtemp(prefix="bench-book-")
-    book, text, lines, blocks = make_files(build, folder)
-    results = [
-        measure("bookview", book, "maxbook", lines[1]),
-        measure("less", "less %s" % text, "less", lines[1]),
-    ]
+    with tempfile.TemporaryDirectory(prefix="bench-viewer-") as folder:
+        book, text, lines, blocks = make_files(build, folder)
+        results = [
+            measure(folder, book, "maxbook", lines[1]),
+            measure(folder, "less %s" % text, "less", lines[1]),
+        ]
     print("Largest book: %d lines in %d blocks; terminal 80x25 in tmux" % (len(lines), blocks))
     print("%-28s %12s %12s" % ("", "bookview", "less"))
     print("%-28s %12.0f %12.0f" % ("start to first page, ms", results[0]["start_ms"], results[1]["start_ms"]))
