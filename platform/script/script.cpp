@@ -20,6 +20,7 @@ struct ScriptState {
     uint32_t poll_count = 0;
     uint32_t present_count = 0;
     uint32_t terminal_releases = 0;
+    std::function<void(uint16_t)> delay_hook;
 } state;
 
 // A key that has come due joins the queue.
@@ -108,6 +109,7 @@ std::string screen_text()
     return s;
 }
 
+void on_delay(const std::function<void(uint16_t ms)>& hook) { state.delay_hook = hook; }
 uint32_t clock_ms() { return state.clock; }
 uint32_t polls() { return state.poll_count; }
 uint32_t presents() { return state.present_count; }
@@ -145,7 +147,11 @@ void idle()
     throw script::KeysRanOut{};
 }
 
-void delay(uint16_t ms) { script::state.clock += ms; }
+void delay(uint16_t ms)
+{
+    script::state.clock += ms;
+    if (script::state.delay_hook) script::state.delay_hook(ms);
+}
 void bell() {}
 void present() { ++script::state.present_count; }
 
