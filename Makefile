@@ -4,8 +4,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: demo test bench deps build clean
 
+# Until the viewer is built, the console demonstration stands in for it.
 demo: build
-	./$(BUILD)/bookview
+	@if [ -x ./$(BUILD)/bookview ]; then ./$(BUILD)/bookview; else ./$(BUILD)/console_demo; fi
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

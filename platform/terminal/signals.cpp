@@ -1,0 +1,153 @@
+#include "platform/terminal/signals.h"
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+#include <cstring>
+#include "platform/exit.h"
+#include "platform/terminal/screen.h"
+
+namespace platform::terminal {
+
+namespace {
+
+volatile sig_atomic_t interrupted = 0;
+volatile sig_atomic_t ending_signal = 0;   // SIGTERM or SIGHUP
+volatile sig_atomic_t stop_requested = 0;
+volatile sig_atomic_t continued = 0;
+volatile sig_atomic_t resized = 0;
+
+constexpr int noted_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
+
+// For the fatal-signal restore, which may only use async-signal-safe calls.
+termios fatal_mode;
+char fatal_text[256];
+size_t fatal_text_length = 0;
+volatile sig_atomic_t fatal_armed = 0;
+alignas(16) char fatal_stack[64 * 1024];   // a stack overflow still restores
+
+void note_signal(int sig)
+{
+    switch (sig) {
+    case SIGINT: interrupted = 1; break;
+    case SIGTERM: case SIGHUP: ending_signal = sig; break;
+    case SIGTSTP: stop_requested = 1; break;
+    case SIGCONT: continued = 1; break;
+    case SIGWINCH: resized = 1; break;
+    default: break;
+    }
+}
+
+void restore_and_die(int sig)
+{
+    if (fatal_armed) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &fatal_mode);
+        if (write(STDOUT_FILENO, fatal_text, fatal_text_length) < 0) {}
+    }
+    raise(sig);   // the handler was reset: the default action ends the process
+}
+
+void set_handler(int sig, void (*handler)(int), int flags)
+{
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sa.sa_handler = handler;
+    sa.sa_flags = flags;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+}
+
+sigset_t noted_set()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : noted_signals) sigaddset(&set, sig);
+    return set;
+}
+
+bool anything_noted()
+{
+    return interrupted || ending_signal || stop_requested || continued || resized;
+}
+
+// Ctrl+Z: the terminal as the shell had it, stop, and on SIGCONT take it again.
+void stop_program()
+{
+    screen_leave();
+    set_handler(SIGTSTP, SIG_DFL, 0);
+    raise(SIGTSTP);
+    set_handler(SIGTSTP, note_signal, SA_RESTART);
+    continued = 0;
+    resized = 0;
+    screen_return();
+}
+
+} // namespace
+
+void install_signal_handlers()
+{
+    for (int sig : noted_signals) set_handler(sig, note_signal, SA_RESTART);
+    stack_t alt;
+    alt.ss_sp = fatal_stack;
+    alt.ss_size = sizeof fatal_stack;
+    alt.ss_flags = 0;
+    sigaltstack(&alt, nullptr);
+    for (int sig : fatal_signals) set_handler(sig, restore_and_die, SA_RESETHAND | SA_ONSTACK);
+}
+
+void act_on_signals()
+{
+    if (interrupted) {
+        interrupted = 0;
+        exit_program(interrupt_exit_code);
+    }
+    if (ending_signal) {
+        const int sig = ending_signal;
+        ending_signal = 0;
+        exit_program(static_cast<uint8_t>(sig == SIGHUP ? hangup_exit_code : terminate_exit_code));
+    }
+    if (!screen_owned()) return;   // a child has the terminal; taking it back repaints
+    if (stop_requested) {
+        stop_requested = 0;
+        stop_program();
+    }
+    if (continued || resized) {
+        continued = 0;
+        resized = 0;
+        screen_resize();
+    }
+}
+
+void wait_for_event(bool watch_input, int timeout_ms)
+{
+    const sigset_t noted = noted_set();
+    sigset_t before;
+    pthread_sigmask(SIG_BLOCK, &noted, &before);
+    // Blocked from the check to the sleep, delivered inside it: none is missed.
+    if (!anything_noted()) {
+        sigset_t during = before;
+        for (int sig : noted_signals) sigdelset(&during, sig);
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+        ppoll(watch_input ? &input : nullptr, watch_input ? 1 : 0, timeout_ms < 0 ? nullptr : &limit, &during);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+void child_owns_terminal(bool yes)
+{
+    set_handler(SIGTSTP, yes ? SIG_DFL : note_signal, yes ? 0 : SA_RESTART);
+    if (!yes) stop_requested = 0;
+}
+
+void prepare_fatal_restore(const termios& mode, const char* text)
+{
+    fatal_mode = mode;
+    fatal_text_length = std::strlen(text);
+    if (fatal_text_length >= sizeof fatal_text) fatal_text_length = sizeof fatal_text - 1;
+    std::memcpy(fatal_text, text, fatal_text_length);
+}
+
+void arm_fatal_restore(bool armed) { fatal_armed = armed; }
+
+} // namespace platform::terminal

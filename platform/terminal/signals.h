@@ -1,0 +1,31 @@
+// Signals of the terminal front end. The handlers only note what came; the
+// work (ending the program, stopping, repainting) happens at the safe points
+// where the front end waits or polls for keys.
+#pragma once
+#include <termios.h>
+
+namespace platform::terminal {
+
+// Exit codes of the ways out that signals take.
+constexpr int interrupt_exit_code = 255;   // Ctrl+C, as Ctrl+Break
+constexpr int terminate_exit_code = 143;   // SIGTERM: 128 + 15, as a shell reports it
+constexpr int hangup_exit_code = 129;      // SIGHUP or the end of the terminal's input
+
+void install_signal_handlers();
+// At a safe point: ends the program, stops it or repaints, as signals asked.
+void act_on_signals();
+// Sleeps until a handled signal arrives, timeout_ms pass (-1: no limit) or,
+// when watch_input is set, standard input has bytes. Never misses a signal
+// that arrives just before the sleep.
+void wait_for_event(bool watch_input, int timeout_ms);
+
+// While a child program has the terminal, Ctrl+Z stops the whole job.
+void child_owns_terminal(bool yes);
+
+// What a fatal signal restores before the process dies: the terminal mode
+// the program found and the control strings that end the full-screen mode.
+// Armed while the program has the screen.
+void prepare_fatal_restore(const termios& mode, const char* text);
+void arm_fatal_restore(bool armed);
+
+} // namespace platform::terminal

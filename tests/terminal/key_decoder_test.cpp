@@ -1,0 +1,126 @@
+// Terminal bytes to BIOS keys: the escape sequences of the common terminal
+// families, Alt and Ctrl, the lone Esc and what is dropped.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "platform/terminal/key_decoder.h"
+
+using namespace platform::terminal;
+
+namespace {
+
+struct Case {
+    const char* what;
+    std::string bytes;   // fed one by one, as a slow terminal would
+    bool timeout;        // then no more bytes came
+    std::vector<uint16_t> keys;
+};
+
+std::vector<uint16_t> decode(const Case& c)
+{
+    KeyDecoder d;
+    for (unsigned char b : c.bytes) decoder_feed(d, b);
+    if (c.timeout) decoder_timeout(d);
+    return {d.keys.begin(), d.keys.end()};
+}
+
+const std::string esc = "\x1b";
+
+const Case cases[] = {
+    {"letter", "a", false, {0x1E61}},
+    {"digit", "7", false, {0x0837}},
+    {"Enter", "\r", false, {0x1C0D}},
+    {"Backspace as DEL", "\x7f", false, {0x0E08}},
+    {"Backspace as Ctrl+H", "\x08", false, {0x0E08}},
+    {"Tab", "\t", false, {0x0F09}},
+    {"Ctrl+S", "\x13", false, {0x1F13}},
+    {"Ctrl+L", "\x0c", false, {0x260C}},
+    {"Ctrl+Space", std::string(1, '\0'), false, {0x0300}},
+    {"Esc waits for the timeout", esc, false, {}},
+    {"lone Esc", esc, true, {0x011B}},
+    {"Esc Esc", esc + esc, true, {0x011B, 0x011B}},
+    {"Up", esc + "[A", false, {0x4800}},
+    {"Up in application mode", esc + "OA", false, {0x4800}},
+    {"Shift+Up is Up", esc + "[1;2A", false, {0x4800}},
+    {"rxvt Shift+Up is Up", esc + "[a", false, {0x4800}},
+    {"Ctrl+Left", esc + "[1;5D", false, {0x7300}},
+    {"Ctrl+Right", esc + "[1;5C", false, {0x7400}},
+    {"rxvt Ctrl+Left", esc + "Od", false, {0x7300}},
+    {"rxvt Ctrl+Right", esc + "Oc", false, {0x7400}},
+    {"Ctrl+PgUp", esc + "[5;5~", false, {0x8400}},
+    {"Ctrl+PgDn", esc + "[6;5~", false, {0x7600}},
+    {"rxvt Ctrl+PgUp", esc + "[5^", false, {0x8400}},
+    {"rxvt Ctrl+PgDn", esc + "[6^", false, {0x7600}},
+    {"rxvt Shift+PgUp", esc + "[5$", false, {0x4900}},
+    {"Home CSI", esc + "[H", false, {0x4700}},
+    {"Home SS3", esc + "OH", false, {0x4700}},
+    {"Home VT", esc + "[1~", false, {0x4700}},
+    {"Home rxvt", esc + "[7~", false, {0x4700}},
+    {"End CSI", esc + "[F", false, {0x4F00}},
+    {"End VT", esc + "[4~", false, {0x4F00}},
+    {"End rxvt", esc + "[8~", false, {0x4F00}},
+    {"Ctrl+Home", esc + "[1;5H", false, {0x7700}},
+    {"Ins", esc + "[2~", false, {0x5200}},
+    {"Del", esc + "[3~", false, {0x5300}},
+    {"PgUp", esc + "[5~", false, {0x4900}},
+    {"PgDn", esc + "[6~", false, {0x5100}},
+    {"F1 SS3", esc + "OP", false, {0x3B00}},
+    {"F1 VT", esc + "[11~", false, {0x3B00}},
+    {"F1 Linux console", esc + "[[A", false, {0x3B00}},
+    {"F5 Linux console", esc + "[[E", false, {0x3F00}},
+    {"F4 CSI", esc + "[S", false, {0x3E00}},
+    {"F6", esc + "[17~", false, {0x4000}},
+    {"F10", esc + "[21~", false, {0x4400}},
+    {"F12", esc + "[24~", false, {0x8600}},
+    {"Shift+F1", esc + "[1;2P", false, {0x5400}},
+    {"Ctrl+F1 old form", esc + "O5P", false, {0x5E00}},
+    {"Alt+F10", esc + "[21;3~", false, {0x7100}},
+    {"Shift+Tab", esc + "[Z", false, {0x0F00}},
+    {"Alt+C", esc + "c", false, {0x2E00}},
+    {"Alt+Shift+C", esc + "C", false, {0x2E00}},
+    {"Alt+1", esc + "1", false, {0x7800}},
+    {"Alt+Up by prefix", esc + esc + "[A", false, {0x9800}},
+    {"Alt+Up by parameter", esc + "[1;3A", false, {0x9800}},
+    {"Alt+[ after the timeout", esc + "[", true, {0x1A00}},
+    {"Esc then a key Alt cannot take", esc + "!", false, {0x011B, 0x0021}},
+    {"two keys in one read", esc + "[Aa", false, {0x4800, 0x1E61}},
+    {"unknown sequence dropped", esc + "[99~x", false, {0x2D78}},
+    {"mouse report dropped", esc + "[<0;1;1M", false, {}},
+    {"focus report dropped", esc + "[I", false, {}},
+    {"cut-off sequence dropped", esc + "[1;", true, {}},
+    {"UTF-8 letter", "\xc3\xa9", false, {0x0082}},
+    {"UTF-8 shade", "\xe2\x96\x91", false, {0x00B0}},
+    {"UTF-8 outside code page 437", "\xe2\x82\xac", false, {}},
+    {"broken UTF-8 then a letter", "\xc3" "a", false, {0x1E61}},
+};
+
+TEST(KeyDecoder, SequencesAndBytesBecomeBiosKeys)
+{
+    for (const Case& c : cases) EXPECT_EQ(decode(c), c.keys) << c.what;
+}
+
+TEST(KeyDecoder, AKeyAfterACutOffSequenceStillArrives)
+{
+    KeyDecoder d;
+    for (unsigned char b : esc + "[1;") decoder_feed(d, b);
+    EXPECT_TRUE(decoder_holding(d));
+    decoder_timeout(d);
+    EXPECT_FALSE(decoder_holding(d));
+    decoder_feed(d, 'q');
+    ASSERT_EQ(d.keys.size(), 1u);
+    EXPECT_EQ(d.keys.front(), 0x1071);
+}
+
+TEST(KeyDecoder, EndlessGarbageAfterEscIsDroppedNotHeldForever)
+{
+    KeyDecoder d;
+    decoder_feed(d, 0x1b);
+    decoder_feed(d, '[');
+    for (int i = 0; i < 100; ++i) decoder_feed(d, '1');
+    EXPECT_LT(d.held_count, sizeof d.held);
+    decoder_feed(d, 'A');
+    decoder_timeout(d);
+    EXPECT_FALSE(decoder_holding(d));
+}
+
+} // namespace
