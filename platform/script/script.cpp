@@ -21,6 +21,7 @@ struct ScriptState {
     uint32_t present_count = 0;
     uint32_t terminal_releases = 0;
     std::function<void(uint16_t)> delay_hook;
+    std::function<void()> poll_hook;
 } state;
 
 // A key that has come due joins the queue.
@@ -110,6 +111,7 @@ std::string screen_text()
 }
 
 void on_delay(const std::function<void(uint16_t ms)>& hook) { state.delay_hook = hook; }
+void on_poll(const std::function<void()>& hook) { state.poll_hook = hook; }
 uint32_t clock_ms() { return state.clock; }
 uint32_t polls() { return state.poll_count; }
 uint32_t presents() { return state.present_count; }
@@ -124,6 +126,7 @@ const DisplayProfile& display_profile() { return script::state.profile; }
 bool key_waiting()
 {
     ++script::state.poll_count;
+    if (script::state.poll_hook) script::state.poll_hook();
     script::release_due_keys();
     return !script::state.keys.empty();
 }

@@ -44,9 +44,11 @@ uint8_t char_at(int col, int row);         // 1-based, as the console kit counts
 uint8_t attr_at(int col, int row);
 std::string row_text(int row);             // the 80 characters of a row
 std::string screen_text();                 // every row, each ended by '\n'
-// Called at every delay once the clock has moved on, so that a test can read
-// the screen of a timed message; reset() removes it.
+// Called at every delay once the clock has moved on, and at every key-waiting
+// poll, so that a test can read the screen of a timed message or of a long
+// operation while it runs; reset() removes them.
 void on_delay(const std::function<void(uint16_t ms)>& hook);
+void on_poll(const std::function<void()>& hook);
 uint32_t clock_ms();
 uint32_t polls();                          // key-waiting polls so far
 uint32_t presents();                       // times the screen was shown
