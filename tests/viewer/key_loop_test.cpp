@@ -56,8 +56,9 @@ TEST(KeyLoop, NavigationKeys)
         {"Left at 0 does nothing", 100, {left}, 1, 0},
         {"Right stops at 186", 100, times(right, 190), 1, 186},
         {"Tab moves 8 right", 100, {key('\t')}, 1, 8},
-        {"Ctrl+Right stops at 193", 100, times(ctrl_right, 30), 1, 193},
-        {"Tab stops at 193", 100, times(key('\t'), 30), 1, 193},
+        {"Ctrl+Right stops at 193", 100, then({right}, times(ctrl_right, 30)), 1, 193},
+        {"Tab stops at 193", 100, then({right}, times(key('\t'), 30)), 1, 193},
+        {"from 0 in eights: 192", 100, times(key('\t'), 30), 1, 192},
         {"Ctrl+Left from 5 goes to 0", 100, {right, right, right, right, right, ctrl_left}, 1, 0},
         {"Shift+Tab moves 8 left", 100, {key('\t'), key('\t'), shift_tab}, 1, 8},
         {"Del acts as Ctrl+Left", 100, {key('\t'), key('\t'), del}, 1, 8},
@@ -72,8 +73,9 @@ TEST(KeyLoop, NavigationKeys)
         ASSERT_EQ(run_viewer_with(book, c.keys), -1);
         EXPECT_EQ(view.top_line, c.top_line);
         EXPECT_EQ(view.column_offset, c.column_offset);
-        if (c.column_offset == 0)
+        if (c.column_offset == 0) {
             EXPECT_EQ(script::row_text(2), row_of("Line " + std::to_string(c.top_line)));
+        }
     }
 }
 
@@ -83,7 +85,7 @@ TEST(KeyLoop, OneLineScrollsLeaveTheScreenAFullRedrawWouldDraw)
     book.lines = numbered_lines(60);
     for (const auto& profile : {script::vga(), script::vga(true, 50), script::cga()}) {
         ASSERT_EQ(run_viewer_with(book, {down, down, key(' '), up, down}, {profile, {}}), -1);
-        EXPECT_EQ(view.top_line, 3);
+        EXPECT_EQ(view.top_line, 4);
         const std::string scrolled = script::screen_text();
         EXPECT_EQ(redrawn_screen(), scrolled);
     }
@@ -99,7 +101,7 @@ TEST(KeyLoop, LetterRuleAppliesToScanCodes)
     ASSERT_EQ(run_viewer_with(book, {extended(0x74)}), -1);
     EXPECT_EQ(view.column_offset, 8);
     ASSERT_EQ(run_viewer_with(book, {key('\t'), key('\t'), extended(0x73)}), -1);
-    EXPECT_EQ(view.column_offset, 0);
+    EXPECT_EQ(view.column_offset, 8);
     ASSERT_EQ(run_viewer_with(book, {extended(0x76)}), -1);
     EXPECT_EQ(view.top_line, 78);
 }

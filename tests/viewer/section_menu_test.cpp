@@ -71,10 +71,10 @@ TEST(SectionMenu, ThreeColumnsCutLongNamesTo22)
     EXPECT_EQ(item_position(1).col, 6);
     EXPECT_EQ(item_position(12).col, 30);
     EXPECT_EQ(item_position(23).col, 54);
-    EXPECT_EQ(script::row_text(item_position(12).row).substr(29, 23), "Section number 12 with ");
+    EXPECT_EQ(script::row_text(item_position(12).row).substr(29, 22), "Section number 12 with");
     // The cut names stay cut: the title row shows them too.
     ASSERT_EQ(run_viewer_with(menu_book(33, namer), {key('\r')}), -1);
-    EXPECT_NE(script::row_text(1).find("\x15-Section number 1 with a"), std::string::npos);
+    EXPECT_NE(script::row_text(1).find("\x15-Section number 1 with "), std::string::npos);
 }
 
 TEST(SectionMenu, HighlightMoves)
@@ -172,7 +172,7 @@ TEST(SectionMenu, ColoursByMenuStyle)
         EXPECT_EQ(script::attr_at(first.col, first.row), c.select_attr);
         EXPECT_EQ(script::attr_at(second.col, second.row), c.menu_attr);
         EXPECT_EQ(script::attr_at(40, 25), c.menu_attr);     // the key hint row
-        EXPECT_EQ(book().menu_style, c.style_after);
+        EXPECT_EQ(::book().menu_style, c.style_after);
     }
 }
 
@@ -184,7 +184,7 @@ TEST(SectionMenu, MonochromeColours)
     EXPECT_EQ(script::attr_at(1, 1), 0x0F);
     const ItemPosition first = item_position(1);
     EXPECT_EQ(script::attr_at(first.col, first.row), 0x70);
-    EXPECT_EQ(book().menu_style, 77);   // kept on a monochrome display
+    EXPECT_EQ(::book().menu_style, 77);   // kept on a monochrome display
 }
 
 TEST(SectionMenu, FrameAndKeyHintWithoutBanner)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include "platform/host.h"
 #include "platform/pc.h"
 #include "platform/pc/model.h"
 #include "tests/viewer/viewer_fixture.h"
@@ -126,8 +127,8 @@ TEST(StartUp, SectionNamesArePaddedToTheLongestTrimmedName)
     book.sections = {{"A    ", 1}, {"Long name  ", 10}, {"Mid", 20}};
     ASSERT_EQ(run_viewer_with(book, {}), -1);
     EXPECT_EQ(view.section_name_width, 9);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(book().section_names[i].len, 9);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(book().section_names[0].chars), 9), "A        ");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(::book().section_names[i].len, 9);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(::book().section_names[0].chars), 9), "A        ");
 }
 
 TEST(StartUp, OneSectionOrNoneOpensAtTheFirstPage)

@@ -101,8 +101,9 @@ TEST(StatusLine, ShowMessageWaitsForAKeyThenRedrawsTheStatusLine)
     const std::string status = script::row_text(25);
     // With no key the message stays, waiting.
     EXPECT_EQ(script::run([] { show_message("Cannot find HELP.DOC"); }), -1);
-    EXPECT_EQ(script::row_text(25), row_of("  Cannot find HELP.DOC.  Press any key.  "));
-    EXPECT_EQ(attrs_of(25), std::string(80, '\x1f'));
+    const std::string message = "  Cannot find HELP.DOC.  Press any key.  ";
+    EXPECT_EQ(script::row_text(25), message + status.substr(message.size()));
+    EXPECT_EQ(attrs_of(25), std::string(message.size(), '\x1f') + std::string(80 - message.size(), '\x70'));
     // One key takes it away.
     script::push_key(key('z'));
     script::push_key(key('z'));

@@ -66,7 +66,7 @@ int command_line_scheme()
     // cursor: give both back, as every other way out does.
     blinking_background(view.adapter_class);
     cursor_on();
-    PString<40> message;
+    PString<40> message{};
     message.assign("\nValid colours 0..");
     append_number(message, scheme_count - 1);
     message.push('\n');

@@ -39,7 +39,7 @@ bool is_absolute(const PathText& dir)
 // volume label) of that name is there and its full path fits help_path.
 bool look_in(const PathText& dir)
 {
-    PathText mask;
+    PathText mask{};
     mask.assign(dir);
     append_separated(mask, help_name);
     char zero_ended[PathText::capacity + 1];
@@ -48,7 +48,7 @@ bool look_in(const PathText& dir)
     if (platform::find_first(zero_ended, 0, &found) != platform::dos_ok) return false;
     platform::find_close(&found);
 
-    PathText full;
+    PathText full{};
     if (!is_absolute(dir)) {
         char cwd[max_dir + 1];
         if (platform::current_dir(cwd, sizeof cwd) != platform::dos_ok) return false;
@@ -66,7 +66,7 @@ bool look_in(const PathText& dir)
 // Each entry of "." and the PATH in turn; empty entries are skipped.
 bool search_path_list()
 {
-    PathText dir;
+    PathText dir{};
     dir.assign(".");
     if (look_in(dir)) return true;
     const char* list = platform::get_env_nocase("path");

@@ -27,7 +27,7 @@ uint8_t item_count() { return book().section_count; }
 PString<20> shade_bar(int width)
 {
     const uint8_t style = book().menu_style;
-    PString<20> bar;
+    PString<20> bar{};
     if (style <= 10) {
         struct Run {
             uint8_t ch, count;
@@ -46,7 +46,7 @@ PString<20> shade_bar(int width)
 // A banner row: the left bar, 41 copies of the middle character, the right bar.
 void banner_row(uint8_t row, uint8_t middle)
 {
-    PString<80> text;
+    PString<80> text{};
     text.append(shade_bar(left_bar_width));
     text.append(fill_string(41, middle));
     text.append(shade_bar(right_bar_width));

@@ -18,7 +18,7 @@ uint8_t status_row() { return view.screen_rows; }
 
 PString<80> right_hand_group()
 {
-    PString<80> group;
+    PString<80> group{};
     if (book().section_count > 0) {
         group.assign(view.help_available ? " F1, <M>enu, <I>nfo " : "<M>enu, <I>nfo ");
     } else {
@@ -30,7 +30,7 @@ PString<80> right_hand_group()
 void draw_title_row()
 {
     const PString<80> group = right_hand_group();
-    PString<80> row;
+    PString<80> row{};
     row.append(book().status_title);
     while (row.len < 80 - group.len) row.push(' ');
     row.append(group);
@@ -41,7 +41,7 @@ void draw_key_hints()
 {
     static const char* const output_groups[] = {"", "<P>rint, ", "<P>rint, <T>o file,"};
     const uint8_t permission = book().output_permission;
-    PString<80> row;
+    PString<80> row{};
     row.assign(" L: ");
     row.append(fill_string(10, ' '));
     const uint8_t arrows[] = {up_arrow, '/', down_arrow};
@@ -62,8 +62,8 @@ void draw_line_position()
     if (last > count) last = count;
     // Rounded to the nearest whole percent, halves up.
     const uint32_t percent = count == 0 ? 100 : (last * 200 + count) / (2 * count);
-    PString<16> text;
-    PString<8> digits;
+    PString<16> text{};
+    PString<8> digits{};
     append_number(digits, last);
     while (text.len + digits.len < 5) text.push(' ');
     text.append(digits);
@@ -89,7 +89,7 @@ void draw_section_name()
 {
     const BookHeader& h = book();
     const int title = h.status_title.len;
-    PString<40> name;
+    PString<40> name{};
     name.assign(section_name(top_line_section()));
     trim_right(name);
     int left = title + 3;
@@ -100,7 +100,7 @@ void draw_section_name()
         fast_write(static_cast<uint8_t>(c), 1, view.status_line_attr, " ");
     for (int c = x + name.len; c <= right - 1; ++c)
         fast_write(static_cast<uint8_t>(c), 1, view.status_line_attr, " ");
-    PString<42> text;
+    PString<42> text{};
     text.push(section_sign);
     text.push('-');
     text.append(name);
@@ -124,7 +124,7 @@ void draw_position()
 
 void show_message(Text text)
 {
-    PString<255> line;
+    PString<255> line{};
     line.assign("  ");
     line.append(text.chars, text.len < 80 ? text.len : 80);
     line.append(".  Press any key.  ");
