@@ -22,6 +22,7 @@ struct ScriptState {
     uint32_t terminal_releases = 0;
     std::function<void(uint16_t)> delay_hook;
     std::function<void()> poll_hook;
+    std::function<void()> idle_hook;
 } state;
 
 // A key that has come due joins the queue.
@@ -112,6 +113,7 @@ std::string screen_text()
 
 void on_delay(const std::function<void(uint16_t ms)>& hook) { state.delay_hook = hook; }
 void on_poll(const std::function<void()>& hook) { state.poll_hook = hook; }
+void on_idle(const std::function<void()>& hook) { state.idle_hook = hook; }
 uint32_t clock_ms() { return state.clock; }
 uint32_t polls() { return state.poll_count; }
 uint32_t presents() { return state.present_count; }
@@ -147,6 +149,8 @@ void idle()
         script::release_due_keys();
         return;
     }
+    if (script::state.idle_hook) script::state.idle_hook();
+    if (script::keys_left() > 0) return;
     throw script::KeysRanOut{};
 }
 

@@ -49,6 +49,9 @@ std::string screen_text();                 // every row, each ended by '\n'
 // operation while it runs; reset() removes them.
 void on_delay(const std::function<void(uint16_t ms)>& hook);
 void on_poll(const std::function<void()>& hook);
+// Called when the program waits for a key and none is queued: the keys it
+// pushes are typed then, after everything before them has been handled.
+void on_idle(const std::function<void()>& hook);
 uint32_t clock_ms();
 uint32_t polls();                          // key-waiting polls so far
 uint32_t presents();                       // times the screen was shown
