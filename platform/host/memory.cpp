@@ -1,31 +1,79 @@
-// The window heap. It counts the bytes it has handed out, and tests may give
-// it a limit, as a DOS heap has one.
-#include <cstdlib>
+// The window heap, inside the arena above its claimed blocks. The record of
+// which blocks are in use lives outside the arena, so that whatever happens
+// to the arena's bytes the heap stays sound. It counts the bytes it has
+// handed out, and tests may give it a limit, as a DOS heap has one.
+#include "platform/arena.h"
+#include "platform/host/arena_parts.h"
 #include "platform/host/heap_budget.h"
 #include "platform/memory.h"
 
 namespace platform {
 
 namespace {
-uint32_t in_use = 0;
-uint32_t limit = heap_unlimited;
+
+struct HeapBlock {
+    uint32_t start;   // from the heap's first byte
+    uint32_t size;
+};
+
+constexpr int max_heap_blocks = 64;
+
+struct Heap {
+    HeapBlock blocks[max_heap_blocks];   // in address order
+    int count;
+    uint32_t in_use;                     // by the sizes asked for
+    uint32_t limit;
+} heap = {{}, 0, 0, heap_unlimited};
+
+uint32_t block_end(int i) { return heap.blocks[i].start + heap.blocks[i].size; }
+uint8_t* heap_start() { return arena_region() + arena_claimed(); }
+uint32_t heap_room() { return arena_capacity - arena_claimed(); }
+
 } // namespace
 
+// First fit: the lowest gap that holds the block, else above the last one.
 void* heap_alloc(uint16_t size)
 {
-    if (in_use + size > limit) return nullptr;
-    void* block = std::malloc(size);
-    if (block != nullptr) in_use += size;
-    return block;
+    if (arena_region() == nullptr || heap.count == max_heap_blocks) return nullptr;
+    if (heap.in_use + size > heap.limit) return nullptr;
+    const uint32_t need = size == 0 ? 16u : (uint32_t{size} + 15u) & ~15u;
+    uint32_t start = 0;
+    int at = 0;
+    while (at < heap.count && heap.blocks[at].start - start < need) start = block_end(at++);
+    if (at == heap.count && heap_room() - start < need) return nullptr;
+    for (int i = heap.count; i > at; --i) heap.blocks[i] = heap.blocks[i - 1];
+    heap.blocks[at] = {start, need};
+    ++heap.count;
+    heap.in_use += size;
+    return heap_start() + start;
 }
 
 void heap_free(void* block, uint16_t size)
 {
-    std::free(block);
-    in_use -= size;
+    const uint8_t* p = static_cast<const uint8_t*>(block);
+    for (int i = 0; i < heap.count; ++i) {
+        if (heap_start() + heap.blocks[i].start != p) continue;
+        for (int j = i + 1; j < heap.count; ++j) heap.blocks[j - 1] = heap.blocks[j];
+        --heap.count;
+        heap.in_use -= size;
+        return;
+    }
 }
 
-uint32_t heap_bytes_in_use() { return in_use; }
-void set_heap_limit(uint32_t bytes) { limit = bytes; }
+uint8_t* heap_top()
+{
+    if (arena_region() == nullptr) return nullptr;
+    return heap_start() + (heap.count > 0 ? block_end(heap.count - 1) : 0);
+}
+
+bool heap_in_use() { return heap.count > 0; }
+void heap_reset()
+{
+    heap.count = 0;
+    heap.in_use = 0;
+}
+
+uint32_t heap_bytes_in_use() { return heap.in_use; }
+void set_heap_limit(uint32_t bytes) { heap.limit = bytes; }
 
 } // namespace platform

@@ -1,6 +1,5 @@
-// Placeholders for program launching until it is built: the swap executor
-// starts nothing and X does nothing yet. Replace this file with launching.
+// Placeholder for the launch menu until it is built: X does nothing yet.
+// Replace this file with the launch lines and the launch menu.
 #include "viewer/launch/launch.h"
 
-void swap_start() {}
 void launch_menu() {}
