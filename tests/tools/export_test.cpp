@@ -62,6 +62,15 @@ TEST_F(ExportTest, TheFileHoldsEachLineAsPlainTextByteForByte)
     EXPECT_NE(status_row().find("PgUp/Dn"), std::string::npos) << "no message on success";
 }
 
+TEST_F(ExportTest, AWideMarginKeepsEveryCharacterOfALongLine)
+{
+    const std::string longest(255, 'x');
+    open_book(book_of({longest}, [](BookHeader& h) { h.left_margin = 80; }));
+    export_to("wide.txt");
+    run_viewer_until_keys_run_out();
+    EXPECT_EQ(dir.get("wide.txt"), "\r\n\r\n" + std::string(80, ' ') + longest + "\r\n");
+}
+
 TEST_F(ExportTest, TheRangeIsTheWholeBookTheSectionTheScreenOrTheMarkedBlock)
 {
     struct Case {

@@ -86,6 +86,16 @@ TEST_F(PrintingTest, HighlightsBecomeThePrintersOwnCodes)
     }
 }
 
+TEST_F(PrintingTest, AWideMarginKeepsEveryCharacterOfALongLine)
+{
+    const std::string longest(255, 'x');
+    open_book(book_of({longest}, [](BookHeader& h) { h.left_margin = 80; }));
+    type("B");
+    print(0, 'M', "13");
+    run_viewer_until_keys_run_out();
+    EXPECT_EQ(printed(), page_length_code(13) + heading(1) + std::string(80, ' ') + longest + crlf);
+}
+
 TEST_F(PrintingTest, LineDrawingCharactersCanBePrintedAsPlainAscii)
 {
     const std::string drawing = "\xC4\xCD\xB3\xBA\xBF\xBB\xDA\xC9\xC0\xC8\xD9\xBC\xC5\xCE\xCC\xB9\xC3\xB4\xC2\xC1\xDB";

@@ -143,6 +143,7 @@ WriteEnd write_range()
     String255 text{};
     for (uint32_t n = line_range.range_first; n <= line_range.range_last && !out.failed; ++n) {
         if (output_line(static_cast<uint16_t>(n), text)) {
+            put_text(view.margin_blanks);
             put_text(text);
             put_line_end();
         }

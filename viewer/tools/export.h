@@ -9,8 +9,8 @@ struct ExportState {
 };
 extern ExportState export_state;
 
-// The text written for a book line: margin blanks, then the line with "<"
-// for a switch to a highlight, ">" for the switch back, a blank for a form
-// feed, the hidden character dropped, every other byte as it is. False when
-// the line is left out ("-C-" at the start of a text line).
+// The text written for a book line after the margin blanks: the line with
+// "<" for a switch to a highlight, ">" for the switch back, a blank for a
+// form feed, the hidden character dropped, every other byte as it is. False
+// when the line is left out ("-C-" at the start of a text line).
 bool output_line(uint16_t line, String255& text);

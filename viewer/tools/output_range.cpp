@@ -62,10 +62,6 @@ void choose_output_range()
 bool output_source(uint16_t line, String255& text)
 {
     const bool picture = is_picture(open_line(line, view.normal_attr));
-    const String255 line_bytes = line_text(line, true);
-    if (!picture && line_bytes.length() >= 3 && line_bytes[0] == '-' && line_bytes[1] == 'C' && line_bytes[2] == '-')
-        return false;
-    text.assign(view.margin_blanks);
-    text.append(line_bytes);
-    return true;
+    text = line_text(line, true);
+    return picture || !(text.length() >= 3 && text[0] == '-' && text[1] == 'C' && text[2] == '-');
 }

@@ -11,7 +11,8 @@ extern bool marked_output;
 // growing mark.
 void choose_output_range();
 
-// What export and printing send for a book line: the margin blanks, then the
-// line's text with its colour codes. False for a text line that begins with
-// "-C-", which is left out.
+// What export and printing send for a book line after the margin blanks:
+// the line's text with its colour codes. False for a text line that begins
+// with "-C-", which is left out. (The margin is sent on its own, so that a
+// line of 255 characters keeps them all behind a wide margin.)
 bool output_source(uint16_t line, String255& text);

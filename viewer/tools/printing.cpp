@@ -178,6 +178,7 @@ bool print_book_line(uint16_t line)
 {
     String255 text{};
     if (!output_source(line, text)) return true;
+    print_text_bytes(view.margin_blanks);
     for (int i = 0; i < text.length(); ++i)
         if (!print_char(text[i], line)) return false;
     print_line_end();
