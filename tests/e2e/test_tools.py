@@ -97,6 +97,20 @@ class Tools(unittest.TestCase):
         self.assertIn(b"  the menu back; in the menu <C> returns to the page and <Q> quits.\r\n", content)
         self.assertNotIn(b"Writing a book", content)
 
+    def test_help_file_bytes_show_as_characters(self):
+        with open(os.path.join(self.dir, "HELP.DOC"), "wb") as f:
+            f.write(b"Keys: \x1b[2J\x1b]2;taken\x07\x1b[31m end\r\n")
+        with self.start() as pane:
+            title = pane.info("pane_title")
+            pane.send("h")
+            pane.wait_for(" Press any key ")
+            row = pane.lines()[2]
+            self.assertEqual(row[1:30], "Keys: \u2190[2J\u2190]2;taken\u2022\u2190[31m end")
+            self.assertIn(" Help ", pane.lines()[0])
+            self.assertEqual(pane.info("pane_title"), title)
+            self.assertEqual(pane.cells()[2][20].fg, 15, "no colour taken from the file")
+            pane.send("Space")
+            pane.wait_for(STATUS_LINE)
 
 if __name__ == "__main__":
     BUILD = os.path.abspath(sys.argv[1])
