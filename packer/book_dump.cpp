@@ -98,11 +98,11 @@ void put_element(std::string& out, const Element& e, int& attr)
 {
     switch (e.kind) {
     case element_run:
-        if (e.attr != attr) out += "{" + hex(e.attr) + "}";
+        if (e.attr != attr) out += std::string("{") + hex(e.attr) + "}";
         attr = e.attr;
         for (int i = 0; i < e.count; ++i) put_glyph(out, e.glyph);
         break;
-    case element_colour: out += "{" + std::to_string(e.byte) + "}"; break;
+    case element_colour: out += std::string("{") + std::to_string(e.byte) + "}"; break;
     case element_tab: out += "{tab}"; break;
     case element_hidden: out += "{hidden}"; break;
     case element_phrase:

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "packer/book_source.h"
-#include "platform/host/book_container.h"
+#include "platform/book/book_container.h"
 
 struct PackResult {
     platform::StoredBook book;

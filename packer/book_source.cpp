@@ -47,7 +47,7 @@ std::string describe(char32_t ch)
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
     return ch < 0x20 || ch == 0x7F ? std::string("the control character ") + code
-                                   : "'" + utf8_of(ch) + "' (" + code + ")";
+                                   : std::string("'") + utf8_of(ch) + "' (" + code + ")";
 }
 
 // A character as code page 437, or an error at its column.
@@ -176,7 +176,7 @@ void text_line(Reader& r, const Chars& s)
             uint8_t byte;
             if (!encode(r, ch, col, byte)) return;
             if (is_text_code(byte)) {
-                r.error(col, "'" + utf8_of(ch) + "' (code " + std::to_string(byte) +
+                r.error(col, std::string("'") + utf8_of(ch) + "' (code " + std::to_string(byte) +
                                  ") has a meaning of its own in a text line; show it in a picture");
                 return;
             }
@@ -492,7 +492,7 @@ void directive(Reader& r, const Chars& s)
     for (const Directive& d : directives) {
         if (word != Chars(d.name, d.name + std::char_traits<char>::length(d.name))) continue;
         if (r.in_picture && !d.in_picture)
-            r.error(1, "@" + std::string(d.name) + " cannot stand inside a picture");
+            r.error(1, std::string("@") + d.name + " cannot stand inside a picture");
         else
             d.handle(r, args);
         return;

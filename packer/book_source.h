@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "platform/host/book_container.h"
+#include "platform/book/book_container.h"
 
 struct SourcePos {
     int line = 0;

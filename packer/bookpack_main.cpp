@@ -1,13 +1,13 @@
 // bookpack: packs a book source into a book executable or a bare book image,
 // attaches an image made elsewhere, or prints an image as text.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 #include "packer/book_dump.h"
 #include "packer/book_packer.h"
 #include "packer/output_file.h"
-#include "platform/host.h"
-#include "platform/host/book_container.h"
+#include "platform/book/book_container.h"
 
 namespace {
 
@@ -94,14 +94,11 @@ std::string default_output(const Options& o)
 std::string engine_path(const Options& o)
 {
     if (!o.engine.empty()) return o.engine;
-    char own[4096];
-    if (platform::own_program_path(own, sizeof own) != platform::dos_ok) return "";
-    std::string dir = own;
-    dir = dir.substr(0, dir.rfind('/') + 1);
-    for (const char* name : {"bookview-engine", "bookview"}) {
-        std::vector<uint8_t> probe;
-        if (read_file(dir + name, probe)) return dir + name;
-    }
+    std::error_code error;
+    const auto dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    if (error) return "";
+    for (const char* name : {"bookview-engine", "bookview"})
+        if (std::filesystem::is_regular_file(dir / name)) return (dir / name).string();
     return "";
 }
 
@@ -162,7 +159,6 @@ int dump(const Options& o)
 
 int main(int argc, char** argv)
 {
-    platform::set_arguments(argc, argv);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help") {

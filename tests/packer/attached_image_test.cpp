@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 #include "packer/book_packer.h"
-#include "platform/host/book_container.h"
+#include "platform/book/book_container.h"
 #include "tests/support/run_program.h"
 
 namespace {

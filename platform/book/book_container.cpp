@@ -1,5 +1,5 @@
 // Book images in hosted memory: layout, file form, structure check, attachment.
-#include "platform/host/book_container.h"
+#include "platform/book/book_container.h"
 #include <algorithm>
 #include <cstring>
 
