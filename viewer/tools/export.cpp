@@ -6,7 +6,6 @@
 #include "console/line_editor.h"
 #include "console/screen.h"
 #include "platform/host.h"
-#include "platform/pc.h"
 #include "viewer/engine/book_image.h"
 #include "viewer/engine/display.h"
 #include "viewer/engine/view_state.h"
@@ -128,12 +127,6 @@ void undo_export(const char* name)
     }
 }
 
-bool esc_pressed()
-{
-    if (!platform::con_key_pressed()) return false;
-    return read_key() == key_esc && !screen.extended_key;
-}
-
 enum class WriteEnd : uint8_t { done, failed, cancelled };
 
 WriteEnd write_range()
@@ -147,7 +140,7 @@ WriteEnd write_range()
             put_text(text);
             put_line_end();
         }
-        if (esc_pressed()) return WriteEnd::cancelled;
+        if (esc_waiting()) return WriteEnd::cancelled;
     }
     flush_buffer();
     if (platform::file_close(out.handle) != platform::dos_ok) out.failed = true;

@@ -43,11 +43,9 @@ void choose_output_range()
     case 'W':
         line_range = {1, book().line_count};
         break;
-    case 'S': {
-        const uint16_t first = top_section_start();
-        line_range = {first, top_section_end()};
+    case 'S':
+        set_top_section_range();
         break;
-    }
     case 'C':
         line_range = {view.top_line, last_visible_line()};
         break;

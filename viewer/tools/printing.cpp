@@ -167,12 +167,6 @@ bool ask_range_and_page_length()
     }
 }
 
-bool esc_pressed()
-{
-    if (!platform::con_key_pressed()) return false;
-    return read_key() == key_esc && !screen.extended_key;
-}
-
 // Prints one book line; false when the printout stops.
 bool print_book_line(uint16_t line)
 {
@@ -196,7 +190,7 @@ void print_range()
     printing.page_number = 1;
     page_heading();
     for (uint32_t n = line_range.range_first; n <= line_range.range_last && !printer.failed; ++n) {
-        if (esc_pressed()) return;
+        if (esc_waiting()) return;
         if (printing.lines_on_page == printing.page_length - heading_and_margin_lines && !page_break()) return;
         if (!print_book_line(static_cast<uint16_t>(n))) return;
     }

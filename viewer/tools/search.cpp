@@ -1,6 +1,5 @@
 // F, R and Ctrl+L: the search for a text, case ignored for a..z, over the
 // whole book or the section at the top of the page.
-#include "common/bytes.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
 #include "platform/pc.h"
@@ -49,8 +48,7 @@ void set_scope_range()
     if (search.search_global) {
         line_range = {1, book().line_count};
     } else {
-        const uint16_t first = top_section_start();
-        line_range = {first, top_section_end()};
+        set_top_section_range();
     }
 }
 
@@ -80,13 +78,6 @@ void show_progress(uint16_t line)
     text.append(digits);
     text.push('%');
     fast_write(progress_column, view.screen_rows, view.prompt_attr, text);
-}
-
-// True when Esc is waiting; any other waiting key is dropped.
-bool esc_waiting()
-{
-    if (!platform::con_key_pressed()) return false;
-    return read_key() == key_esc && !screen.extended_key;
 }
 
 enum class ScanEnd : uint8_t { hit, miss, abandoned };

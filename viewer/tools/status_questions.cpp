@@ -52,3 +52,9 @@ uint8_t ask_letter(Text question, uint8_t default_letter, Text answers)
     cursor_off();
     return key;
 }
+
+bool esc_waiting()
+{
+    if (!platform::con_key_pressed()) return false;
+    return read_key() == key_esc && !screen.extended_key;
+}

@@ -1,5 +1,6 @@
 // Questions on the status row: a typed answer, and a choice of one letter
-// with a default that Enter takes.
+// with a default that Enter takes; and the look for Esc that long operations
+// make as they go.
 #pragma once
 #include <cstdint>
 #include "common/pstring.h"
@@ -17,3 +18,7 @@ String255 status_prompt(Text label, Text default_text);
 // cursor on the letter and reads keys, upper-cased, until a character key
 // that is one of answers. Returns that key; the cursor is hidden again.
 uint8_t ask_letter(Text question, uint8_t default_letter, Text answers);
+
+// For long operations: true when Esc is waiting; any other waiting key is
+// read and dropped.
+bool esc_waiting();
