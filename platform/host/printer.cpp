@@ -43,7 +43,7 @@ uint16_t printer_open()
 {
     if (printer_fd >= 0) printer_close();
     printer_fd = open_printer_path();
-    return printer_fd < 0 ? host::dos_error(errno) : dos_ok;
+    return printer_fd < 0 ? host::dos_error(errno) : static_cast<uint16_t>(dos_ok);
 }
 
 uint16_t printer_write(const uint8_t* bytes, uint16_t count)
