@@ -6,6 +6,7 @@ namespace {
 
 // Brightness of the PC colours 0-7 on a monochrome monitor (blue dimmest).
 constexpr uint8_t grey_levels[8] = {0, 1, 6, 7, 3, 4, 9, 10};
+constexpr uint8_t terminal_grey = 7, terminal_black = 0;
 
 CellStyle colour_style(uint8_t fg, uint8_t bg, Rendering rendering)
 {
@@ -18,6 +19,9 @@ CellStyle colour_style(uint8_t fg, uint8_t bg, Rendering rendering)
         s.bg = terminal_colour(bg & 7);   // no bright backgrounds: the nearest dark one
         s.bold = (fg & 8) != 0;
     }
+    // The PC's normal text: the terminal's erase and scroll then give its
+    // blanks, and it looks like the terminal's other programs.
+    if (s.fg == terminal_grey && s.bg == terminal_black) s.fg = s.bg = default_colour;
     return s;
 }
 

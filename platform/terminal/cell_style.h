@@ -1,6 +1,7 @@
 // How a PC attribute byte shows in a terminal: colours swapped from the PC's
 // BGR order to the terminal's RGB order, bit 7 as bright background or
 // blink, and the monochrome rules when there are no colours to show.
+// Grey on black, the PC's normal text, shows in the terminal's own colours.
 #pragma once
 #include <cstdint>
 
@@ -13,9 +14,17 @@ enum class Rendering : uint8_t {
     mda,        // mode 7: normal, bright, underline, reverse, invisible
 };
 
-struct CellStyle {
-    uint8_t fg, bg;   // terminal colour numbers (RGB order); colour renderings only
-    bool bold, blink, underline, reverse, hidden;
+constexpr uint8_t default_colour = 0xFF;   // the terminal's own foreground or background
+
+// What the terminal draws a cell with.
+struct Pen {
+    uint8_t fg = default_colour, bg = default_colour;   // terminal colour numbers (RGB order)
+    bool bold = false, blink = false, underline = false, reverse = false;
+    bool operator==(const Pen&) const = default;
+};
+
+struct CellStyle : Pen {
+    bool hidden = false;   // shown as a blank
 };
 
 // Terminal colour number of a PC colour 0-15.

@@ -12,22 +12,9 @@
 #include "platform/host.h"
 #include "platform/pc/model.h"
 #include "platform/terminal/terminal.h"
+#include "platform/terminal/utf8.h"
 
 namespace {
-
-void append_utf8(std::string& out, uint16_t code_point)
-{
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | code_point >> 6);
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | code_point >> 12);
-        out += static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
-}
 
 // The usage text and the messages that end the launcher go through the
 // console's text output, as on DOS, where they stay on the screen once the
@@ -45,7 +32,7 @@ void keep_message_rows()
         int end = platform::screen_columns;
         const uint8_t* cells = m.video + row * platform::screen_columns * 2;
         while (end > 0 && (cells[(end - 1) * 2] == ' ' || cells[(end - 1) * 2] == 0)) --end;
-        for (int col = 0; col < end; ++col) append_utf8(text, cp437_unicode[cells[col * 2]]);
+        for (int col = 0; col < end; ++col) platform::terminal::append_utf8(text, cp437_unicode[cells[col * 2]]);
         text += '\n';
         any = any || end > 0;
     }

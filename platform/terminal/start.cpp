@@ -3,9 +3,7 @@
 // a child program and back, and restoring it on the way out.
 #include <langinfo.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
-#include <curses.h>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +11,11 @@
 #include "platform/frontend.h"
 #include "platform/host.h"
 #include "platform/pc/model.h"
+#include "platform/terminal/capabilities.h"
 #include "platform/terminal/screen.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminal.h"
+#include "platform/terminal/tty_modes.h"
 
 namespace platform {
 
@@ -25,7 +25,6 @@ constexpr int min_columns = screen_columns;
 constexpr int min_rows = 25;
 
 DisplayProfile profile;
-termios shell_mode;   // the terminal mode the program found
 
 [[noreturn]] void refuse(const char* program, const char* reason)
 {
@@ -65,38 +64,12 @@ int terminal_rows(const char* program)
     return ws.ws_row;
 }
 
-// Every key reaches the program: no echo, no line editing, no flow control
-// (Ctrl+S and Ctrl+Q are keys), no Ctrl+V quoting, Enter as CR. Ctrl+C and
-// Ctrl+Z stay signals.
-void set_program_mode()
-{
-    termios t;
-    if (tcgetattr(STDIN_FILENO, &t) != 0) return;
-    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
-    t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-    t.c_lflag |= ISIG;
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &t);
-    def_prog_mode();
-}
-
-void append_capability(char* text, size_t capacity, const char* name)
-{
-    const char* s = tigetstr(name);
-    if (s && s != reinterpret_cast<const char*>(-1)) std::strncat(text, s, capacity - std::strlen(text) - 1);
-}
-
 // A fatal signal puts back the shell's mode, normal colours, the cursor and
 // the normal screen.
-void prepare_fatal_signal_restore()
+void prepare_fatal_signal_restore(const terminal::Capabilities& caps)
 {
-    char text[256] = "";
-    append_capability(text, sizeof text, "sgr0");
-    append_capability(text, sizeof text, "cnorm");
-    append_capability(text, sizeof text, "rmcup");
-    std::strncat(text, "\r\n", sizeof text - std::strlen(text) - 1);
-    terminal::prepare_fatal_restore(shell_mode, text);
+    const std::string text = caps.sgr0 + caps.cnorm + caps.rmcup + "\r\n";
+    terminal::prepare_fatal_restore(terminal::shell_mode(), text.c_str());
 }
 
 void restore_at_exit() { terminal::screen_leave(); }
@@ -108,22 +81,16 @@ void terminal_start(int argc, char** argv)
     set_arguments(argc, argv);
     use_utf8_characters();
     const uint8_t rows = rows_for(terminal_rows(argv[0]));
-    tcgetattr(STDIN_FILENO, &shell_mode);
-    // Before curses starts, so that curses leaves these signals to us.
+    terminal::save_shell_mode();
     terminal::install_signal_handlers();
-    if (newterm(nullptr, stdout, stdin) == nullptr) refuse(argv[0], "does not know this terminal type (TERM)");
-    noecho();
-    cbreak();
-    nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, FALSE);   // escape sequences are decoded by the front end
-    typeahead(-1);           // draw the whole screen even while keys are waiting
-    idlok(stdscr, TRUE);     // rows that moved reach the terminal as a scroll
-    set_program_mode();
+    if (!terminal::load_terminal_description()) refuse(argv[0], "does not know this terminal type (TERM)");
+    const terminal::Capabilities caps = terminal::terminal_capabilities();
+    if (caps.cup.empty()) refuse(argv[0], "cannot move the cursor of this terminal type (TERM)");
+    terminal::use_program_mode();
     const char* no_color = std::getenv("NO_COLOR");
-    const bool colour = has_colors() && !(no_color && *no_color);
-    terminal::screen_start(colour);
-    prepare_fatal_signal_restore();
+    const bool colour = caps.colours >= 8 && !(no_color && *no_color);
+    terminal::screen_start(caps, colour);
+    prepare_fatal_signal_restore(caps);
     std::atexit(restore_at_exit);
 
     // A monochrome display on a VGA starts in mode 7, as its BIOS sets it.
@@ -134,10 +101,7 @@ namespace frontend {
 
 const DisplayProfile& display_profile() { return profile; }
 
-void bell()
-{
-    if (terminal::screen_owned()) beep();
-}
+void bell() { terminal::screen_bell(); }
 
 void release_terminal()
 {

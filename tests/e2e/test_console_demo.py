@@ -19,6 +19,11 @@ LOW_GLYPHS = " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬�
 # PC colours are blue-green-red, ANSI ones red-green-blue.
 PC_TO_ANSI = [0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]
 
+
+def shown_colours(fg, bg):
+    """Grey on black, the PC's normal text, is the terminal's own colours."""
+    return (None, None) if (fg, bg) == (7, 0) else (fg, bg)
+
 # Where the demo draws: byte hl's glyph and attribute hl's sample.
 GRID_ROW, GLYPH_COL, COLOUR_COL = 2, 2, 40
 
@@ -71,7 +76,7 @@ class Colours(unittest.TestCase):
         for attr in range(256):
             cell = attribute_cell(cells, attr)
             self.assertEqual((cell.fg, cell.bg, cell.blink),
-                             (PC_TO_ANSI[attr & 15], PC_TO_ANSI[attr >> 4], False),
+                             (*shown_colours(PC_TO_ANSI[attr & 15], PC_TO_ANSI[attr >> 4]), False),
                              "attribute %02X" % attr)
         self.assertEqual((cells[0][1].fg, cells[0][1].bg), (15, 4))   # title: white on blue
 
@@ -81,9 +86,8 @@ class Colours(unittest.TestCase):
             cells = pane.cells()
         for attr in range(256):
             cell = attribute_cell(cells, attr)
-            self.assertEqual((cell.fg, cell.bold, cell.bg),
-                             (PC_TO_ANSI[attr & 7], attr & 8 != 0, PC_TO_ANSI[attr >> 4 & 7]),
-                             "attribute %02X" % attr)
+            fg, bg = shown_colours(PC_TO_ANSI[attr & 7], PC_TO_ANSI[attr >> 4 & 7])
+            self.assertEqual((cell.fg, cell.bold, cell.bg), (fg, attr & 8 != 0, bg), "attribute %02X" % attr)
 
     def test_monochrome_display_without_colours(self):
         with start_demo(env={"NO_COLOR": "1"}) as pane:

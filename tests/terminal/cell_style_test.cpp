@@ -1,5 +1,5 @@
 // PC attributes as terminal styles: colour order, bright backgrounds and
-// blink, 8-colour terminals and the monochrome rules.
+// blink, 8-colour terminals, grey on black and the monochrome rules.
 #include <gtest/gtest.h>
 #include "platform/terminal/cell_style.h"
 
@@ -33,6 +33,33 @@ TEST(CellStyle, EightColoursUseBoldForBrightAndTheDarkBackground)
     EXPECT_TRUE(s.bold);
     EXPECT_EQ(s.bg, 1);   // bright red approximated by red
     EXPECT_FALSE(cell_style(0x17, Rendering::colour8, false).bold);
+}
+
+TEST(CellStyle, GreyOnBlackIsTheTerminalsOwnColours)
+{
+    struct Case {
+        uint8_t attr;
+        Rendering rendering;
+        uint8_t fg, bg;
+        bool bold, blink;
+    };
+    const Case cases[] = {
+        {0x07, Rendering::colour16, default_colour, default_colour, false, false},
+        {0x87, Rendering::colour16, default_colour, default_colour, false, true},
+        {0x0F, Rendering::colour8, default_colour, default_colour, true, false},   // bold grey
+        {0x0F, Rendering::colour16, 15, 0, false, false},
+        {0x08, Rendering::colour16, 8, 0, false, false},
+        {0x70, Rendering::colour16, 0, 7, false, false},
+        {0x1F, Rendering::grey, default_colour, default_colour, true, false},
+        {0x70, Rendering::mda, default_colour, default_colour, false, false},
+    };
+    for (const Case& c : cases) {
+        const CellStyle s = cell_style(c.attr, c.rendering, true);
+        EXPECT_EQ(s.fg, c.fg) << std::hex << int(c.attr);
+        EXPECT_EQ(s.bg, c.bg) << std::hex << int(c.attr);
+        EXPECT_EQ(s.bold, c.bold) << std::hex << int(c.attr);
+        EXPECT_EQ(s.blink, c.blink) << std::hex << int(c.attr);
+    }
 }
 
 TEST(CellStyle, MonochromeRules)

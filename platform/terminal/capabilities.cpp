@@ -1,0 +1,112 @@
+// The terminfo layer of ncurses: the only file that includes <term.h>, whose
+// capability macros (bell, lines, ...) would clash with ordinary names.
+#include "platform/terminal/capabilities.h"
+#include <unistd.h>
+#include <curses.h>
+#include <term.h>
+
+namespace platform::terminal {
+
+namespace {
+
+std::string* padding_sink = nullptr;
+
+int add_to_sink(int c)
+{
+    *padding_sink += static_cast<char>(c);
+    return c;
+}
+
+// The bytes tputs sends for s: padding turned into what the terminal needs.
+std::string expanded(const char* s)
+{
+    std::string out;
+    if (s == nullptr) return out;
+    padding_sink = &out;
+    tputs(s, 1, add_to_sink);
+    padding_sink = nullptr;
+    return out;
+}
+
+bool present(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); }
+
+std::string ready(const char* name)
+{
+    const char* s = tigetstr(name);
+    return present(s) ? expanded(s) : std::string();
+}
+
+std::string template_of(const char* name)
+{
+    const char* s = tigetstr(name);
+    return present(s) ? std::string(s) : std::string();
+}
+
+bool flag(const char* name) { return tigetflag(name) > 0; }
+
+} // namespace
+
+bool load_terminal_description()
+{
+    int error = 0;
+    return setupterm(nullptr, STDOUT_FILENO, &error) == OK;
+}
+
+Capabilities terminal_capabilities()
+{
+    Capabilities c;
+    c.cup = template_of("cup");
+    c.home = ready("home");
+    c.cr = ready("cr");
+    c.vpa = template_of("vpa");
+    c.hpa = template_of("hpa");
+    c.cud1 = ready("cud1");
+    c.cud = template_of("cud");
+    c.cuu1 = ready("cuu1");
+    c.cuu = template_of("cuu");
+    c.cuf1 = ready("cuf1");
+    c.cuf = template_of("cuf");
+    c.cub1 = ready("cub1");
+    c.cub = template_of("cub");
+    c.el = ready("el");
+    c.clear = ready("clear");
+    c.csr = template_of("csr");
+    c.ind = ready("ind");
+    c.indn = template_of("indn");
+    c.ri = ready("ri");
+    c.rin = template_of("rin");
+    c.il1 = ready("il1");
+    c.il = template_of("il");
+    c.dl1 = ready("dl1");
+    c.dl = template_of("dl");
+    c.sgr0 = ready("sgr0");
+    c.bold = ready("bold");
+    c.blink = ready("blink");
+    c.rev = ready("rev");
+    c.smul = ready("smul");
+    c.setaf = template_of("setaf");
+    c.setab = template_of("setab");
+    c.op = ready("op");
+    c.civis = ready("civis");
+    c.cnorm = ready("cnorm");
+    c.cvvis = ready("cvvis");
+    c.smcup = ready("smcup");
+    c.rmcup = ready("rmcup");
+    c.bel = ready("bel");
+    c.smam = ready("smam");
+    c.rmam = ready("rmam");
+    c.am = flag("am");
+    c.xenl = flag("xenl");
+    c.msgr = flag("msgr");
+    const int colours = tigetnum("colors");
+    const bool usable = !c.setaf.empty() && !c.setab.empty() && !c.op.empty();
+    c.colours = usable && colours > 0 ? colours : 0;
+    return c;
+}
+
+std::string format(const std::string& cap, int p1, int p2)
+{
+    return expanded(tiparm(cap.c_str(), p1, p2));
+}
+
+} // namespace platform::terminal

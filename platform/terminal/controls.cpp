@@ -1,0 +1,154 @@
+#include "platform/terminal/controls.h"
+#include <cstdlib>
+
+namespace platform::terminal {
+
+namespace {
+
+// The attributes a pen switches on one at a time; only sgr0 switches them off.
+struct Switch {
+    bool Pen::*attribute;
+    std::string Capabilities::*on;
+};
+constexpr Switch switches[] = {
+    {&Pen::bold, &Capabilities::bold},
+    {&Pen::blink, &Capabilities::blink},
+    {&Pen::underline, &Capabilities::smul},
+    {&Pen::reverse, &Capabilities::rev},
+};
+
+bool loses_attribute(const Pen& from, const Pen& to)
+{
+    for (const Switch& s : switches)
+        if (from.*s.attribute && !(to.*s.attribute)) return true;
+    return false;
+}
+
+// Length of the parameters of the plain SGR sequence (ESC [ digits and
+// semicolons m) that s ends with; 0 when it ends with none.
+size_t sgr_parameters_at_end(const std::string& s)
+{
+    if (s.size() < 4 || s.back() != 'm') return 0;
+    size_t start = s.size() - 1;
+    while (start > 0 && ((s[start - 1] >= '0' && s[start - 1] <= '9') || s[start - 1] == ';')) --start;
+    if (start < 2 || s[start - 1] != '[' || s[start - 2] != '\033') return 0;
+    return s.size() - 1 - start;
+}
+
+// Appends a control; two plain SGR sequences in a row become one
+// (ESC[30m ESC[47m: ESC[30;47m).
+void append_control(std::string& out, const std::string& control)
+{
+    const size_t parameters = sgr_parameters_at_end(control);
+    if (parameters > 0 && parameters == control.size() - 3 && sgr_parameters_at_end(out) > 0) {
+        out.back() = ';';
+        out.append(control, 2, std::string::npos);
+        return;
+    }
+    out += control;
+}
+
+// out, then what takes a pen that has no more attributes than to on to it.
+std::string switch_on(const Capabilities& caps, Pen now, const Pen& to, std::string out)
+{
+    for (const Switch& s : switches)
+        if (to.*s.attribute && !(now.*s.attribute)) append_control(out, caps.*s.on);
+    if ((to.fg == default_colour && now.fg != default_colour) || (to.bg == default_colour && now.bg != default_colour)) {
+        append_control(out, caps.op);
+        now.fg = now.bg = default_colour;
+    }
+    if (to.fg != now.fg) append_control(out, format(caps.setaf, to.fg));
+    if (to.bg != now.bg) append_control(out, format(caps.setab, to.bg));
+    return out;
+}
+
+// The shortest of the strings offered; found stays false when none was.
+struct Choice {
+    std::string text;
+    bool found = false;
+};
+
+void offer(Choice& choice, const std::string& text)
+{
+    if (choice.found && text.size() >= choice.text.size()) return;
+    choice.text = text;
+    choice.found = true;
+}
+
+// A single step repeated; a few steps at most, longer moves take a parameter.
+constexpr int most_steps = 4;
+
+void offer_steps(Choice& choice, const std::string& step, int n)
+{
+    if (step.empty() || n > most_steps) return;
+    std::string text;
+    for (int i = 0; i < n; ++i) text += step;
+    offer(choice, text);
+}
+
+void offer_format(Choice& choice, const std::string& cap, int p)
+{
+    if (!cap.empty()) offer(choice, format(cap, p));
+}
+
+Choice along_column(const Capabilities& caps, int from, int to)
+{
+    Choice c;
+    if (from == to) {
+        offer(c, "");
+        return c;
+    }
+    offer_format(c, caps.vpa, to);
+    const int n = std::abs(to - from);
+    offer_format(c, to > from ? caps.cud : caps.cuu, n);
+    offer_steps(c, to > from ? caps.cud1 : caps.cuu1, n);
+    return c;
+}
+
+Choice along_row(const Capabilities& caps, int from, int to)
+{
+    Choice c;
+    if (from == to) {
+        offer(c, "");
+        return c;
+    }
+    offer_format(c, caps.hpa, to);
+    const int n = std::abs(to - from);
+    offer_format(c, to > from ? caps.cuf : caps.cub, n);
+    offer_steps(c, to > from ? caps.cuf1 : caps.cub1, n);
+    return c;
+}
+
+// From a known place by steps along the column and the row.
+void offer_relative(Choice& best, const Capabilities& caps, const std::string& first, int from_row,
+                    int from_col, int row, int col)
+{
+    const Choice down = along_column(caps, from_row, row);
+    const Choice across = along_row(caps, from_col, col);
+    if (down.found && across.found) offer(best, first + down.text + across.text);
+}
+
+} // namespace
+
+std::string pen_change(const Capabilities& caps, const Pen& from, bool known, const Pen& to)
+{
+    if (known && from == to) return "";
+    // sgr0 switches every attribute off and gives the terminal's own colours.
+    const std::string after_reset = switch_on(caps, Pen{}, to, caps.sgr0);
+    if (caps.sgr0.empty()) return switch_on(caps, from, to, "");
+    if (!known || loses_attribute(from, to)) return after_reset;
+    const std::string direct = switch_on(caps, from, to, "");
+    return direct.size() <= after_reset.size() ? direct : after_reset;
+}
+
+std::string cursor_move(const Capabilities& caps, int from_row, int from_col, int row, int col)
+{
+    Choice best;
+    if (!caps.cup.empty()) offer(best, format(caps.cup, row, col));
+    if (from_row >= 0 && from_col >= 0) offer_relative(best, caps, "", from_row, from_col, row, col);
+    if (from_row >= 0 && !caps.cr.empty()) offer_relative(best, caps, caps.cr, from_row, 0, row, col);
+    if (!caps.home.empty()) offer_relative(best, caps, caps.home, 0, 0, row, col);
+    return best.text;
+}
+
+} // namespace platform::terminal

@@ -1,0 +1,51 @@
+// Bringing the terminal's screen to a wanted picture with few bytes: rows
+// that moved reach it as one scroll, then each row gets only its changed
+// cells, an erase for a blank end, and a pen change only where the pen
+// differs. Attributes and the hidden cursor stay as they are between
+// updates.
+#pragma once
+#include <string>
+#include "platform/pc.h"
+#include "platform/terminal/capabilities.h"
+#include "platform/terminal/cell_style.h"
+
+namespace platform::terminal {
+
+constexpr int most_screen_rows = 50;
+
+// A cell as the terminal shows it.
+struct Look {
+    uint16_t glyph = 0;   // Unicode; 0: not known
+    Pen pen;
+    bool operator==(const Look&) const = default;
+};
+constexpr Look blank_look{u' ', Pen{}};   // what erasing leaves
+
+// What the PC screen should look like.
+struct Picture {
+    int rows = 0;
+    Look cells[most_screen_rows][screen_columns];
+};
+
+// What the terminal shows, as far as the writer knows.
+struct TerminalView {
+    int rows = 0, cols = 0;    // the terminal's size
+    bool known = false;        // false: clear the screen before drawing
+    Look cells[most_screen_rows][screen_columns];   // its top left part
+    int row = -1, col = -1;    // the cursor; -1 not known
+    Pen pen;
+    bool pen_known = false;
+    int cursor_shape = -1;     // 0 hidden, 1 normal, 2 block; -1 not known
+};
+
+// Nothing known: the next update clears the screen and draws every cell.
+void forget_view(TerminalView& view, int rows, int cols);
+// Appends to out what brings the view to the picture (its top left part
+// that fits the terminal).
+void update_view(TerminalView& view, const Capabilities& caps, const Picture& picture, std::string& out);
+// Shows the cursor with a shape at (row, col), or hides it where it is.
+void place_cursor(TerminalView& view, const Capabilities& caps, int shape, int row, int col, std::string& out);
+// Normal pen, cursor shown at the bottom left: as the shell expects it.
+void leave_view(TerminalView& view, const Capabilities& caps, std::string& out);
+
+} // namespace platform::terminal

@@ -1,0 +1,62 @@
+// Pen changes and cursor moves: the shortest the terminal allows.
+#include <gtest/gtest.h>
+#include "platform/terminal/controls.h"
+#include "test_terminal.h"
+
+using namespace platform::terminal;
+
+namespace {
+
+Pen pen(uint8_t fg, uint8_t bg, bool bold = false)
+{
+    Pen p;
+    p.fg = fg;
+    p.bg = bg;
+    p.bold = bold;
+    return p;
+}
+
+TEST(Controls, PenChangesSendOnlyWhatDiffers)
+{
+    const Capabilities caps = test_terminal::xterm_like();
+    struct Case {
+        const char* what;
+        Pen from;
+        bool known;
+        Pen to;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"the same pen", pen(0, 7), true, pen(0, 7), ""},
+        {"both colours, one sequence", Pen{}, true, pen(0, 7), "\033[30;47m"},
+        {"one colour", pen(1, 0), true, pen(1, 4), "\033[44m"},
+        {"bright colours", Pen{}, true, pen(15, 12), "\033[97;104m"},
+        {"back to the terminal's colours: a reset is shorter", pen(0, 7), true, Pen{}, "\033[m"},
+        {"bold added", pen(3, 0), true, pen(3, 0, true), "\033[1m"},
+        {"bold taken away: only a reset does it", pen(3, 0, true), true, pen(3, 0), "\033[m\033[33;40m"},
+        {"from an unknown pen", Pen{}, false, pen(2, default_colour), "\033[m\033[32m"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pen_change(caps, c.from, c.known, c.to), c.sent) << c.what;
+}
+
+TEST(Controls, CursorMovesTakeTheShortestWay)
+{
+    const Capabilities caps = test_terminal::xterm_like();
+    struct Case {
+        const char* what;
+        int from_row, from_col, row, col;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"from nowhere known", -1, -1, 4, 7, "\033[5;8H"},
+        {"one to the right", 3, 10, 3, 11, "\033[C"},
+        {"the start of the next row", 3, 46, 4, 0, "\r\n"},
+        {"straight down", 3, 5, 4, 5, "\n"},
+        {"near the top left", 24, 8, 1, 0, "\033[H\n"},
+        {"along the row", 10, 2, 10, 9, "\033[7C"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cursor_move(caps, c.from_row, c.from_col, c.row, c.col), c.sent) << c.what;
+}
+
+} // namespace

@@ -1,0 +1,264 @@
+// The screen writer: whatever the change, a terminal that obeys its bytes
+// shows the wanted picture; and the usual changes cost few bytes (a scroll
+// for rows that moved, no resets when nothing changed).
+#include <gtest/gtest.h>
+#include <random>
+#include "platform/terminal/screen_update.h"
+#include "test_terminal.h"
+
+using namespace platform::terminal;
+using platform::screen_columns;
+using test_terminal::Terminal;
+
+namespace {
+
+Pen pen(uint8_t fg, uint8_t bg, bool bold = false)
+{
+    Pen p;
+    p.fg = fg;
+    p.bg = bg;
+    p.bold = bold;
+    return p;
+}
+
+// Where the wanted cursor is, and its shape (0 hidden).
+struct Wanted {
+    Picture picture;
+    int shape = 0, row = 0, col = 0;
+};
+
+void put_text(Picture& p, int row, int col, const std::u16string& text, const Pen& with)
+{
+    for (char16_t ch : text)
+        if (col < screen_columns) p.cells[row][col++] = Look{static_cast<uint16_t>(ch), with};
+}
+
+void blank_rows(Picture& p, int from, int to)
+{
+    for (int r = from; r <= to; ++r) std::fill_n(p.cells[r], screen_columns, blank_look);
+}
+
+// Random screens and the changes a program makes to them.
+struct Changes {
+    std::mt19937 random{20240611};
+    bool colours;
+
+    int below(int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); }
+
+    Pen any_pen()
+    {
+        Pen p;
+        switch (below(7)) {
+        case 0: p = pen(0, 7); break;
+        case 1: p = pen(15, 4); break;
+        case 2: p = pen(11, default_colour, true); break;
+        case 3: p.reverse = true; break;
+        case 4: p.underline = true; break;
+        case 5: p = pen(12, 1); p.blink = true; break;
+        default: break;
+        }
+        if (!colours) p.fg = p.bg = default_colour;
+        return p;
+    }
+
+    char16_t glyph()
+    {
+        static const std::u16string glyphs = u"abcdefghij klmnop qrstuvwxyz éü│░☺ ";
+        return glyphs[static_cast<size_t>(below(static_cast<int>(glyphs.size())))];
+    }
+
+    std::u16string words(int most)
+    {
+        std::u16string s(static_cast<size_t>(below(most + 1)), u' ');
+        for (auto& ch : s) ch = glyph();
+        return s;
+    }
+
+    void text_row(Picture& p, int row)
+    {
+        std::fill_n(p.cells[row], screen_columns, blank_look);
+        put_text(p, row, 0, words(screen_columns), Pen{});
+    }
+
+    void new_screen(Picture& p)
+    {
+        std::fill_n(p.cells[0], screen_columns, Look{u' ', any_pen()});
+        put_text(p, 0, 1, words(40), p.cells[0][0].pen);
+        for (int r = 1; r < p.rows - 1; ++r) text_row(p, r);
+        const Pen status = any_pen();
+        std::fill_n(p.cells[p.rows - 1], screen_columns, Look{u' ', status});
+        put_text(p, p.rows - 1, 1, words(78), status);
+    }
+
+    // Rows top..bottom move by n (up when positive); new text comes in.
+    void scroll(Picture& p, int top, int bottom, int n)
+    {
+        Picture old = p;
+        for (int r = top; r <= bottom; ++r) {
+            const int from = r + n;
+            if (from >= top && from <= bottom) std::copy_n(old.cells[from], screen_columns, p.cells[r]);
+            else text_row(p, r);
+        }
+    }
+
+    void change(Wanted& w)
+    {
+        Picture& p = w.picture;
+        const int text_rows = p.rows - 2;
+        switch (below(8)) {
+        case 0: scroll(p, 1, p.rows - 2, below(2) ? 1 : -1); break;
+        case 1: scroll(p, 1, p.rows - 2, (below(2) ? 1 : -1) * (1 + below(text_rows - 1))); break;
+        case 2: {
+            const int top = below(p.rows), bottom = top + below(p.rows - top);
+            if (bottom > top) scroll(p, top, bottom, (below(2) ? 1 : -1) * (1 + below(bottom - top)));
+            break;
+        }
+        case 3:
+            for (int i = below(12); i >= 0; --i)
+                p.cells[below(p.rows)][below(screen_columns)] = Look{glyph(), any_pen()};
+            break;
+        case 4: text_row(p, 1 + below(text_rows)); break;
+        case 5: blank_rows(p, below(p.rows), below(p.rows)); break;
+        case 6: new_screen(p); break;
+        default: break;   // nothing changes
+        }
+        w.shape = below(3);
+        w.row = below(p.rows);
+        w.col = below(screen_columns);
+    }
+};
+
+std::string update(TerminalView& view, const Capabilities& caps, const Wanted& w)
+{
+    std::string out;
+    update_view(view, caps, w.picture, out);
+    place_cursor(view, caps, w.shape, w.row, w.col, out);
+    return out;
+}
+
+void expect_shown(const Terminal& t, const Wanted& w, const std::string& what)
+{
+    const Picture& p = w.picture;
+    for (int r = 0; r < t.rows; ++r)
+        for (int c = 0; c < t.cols; ++c) {
+            const Look wanted = r < p.rows && c < screen_columns ? p.cells[r][c] : blank_look;
+            const Look& shown = t.at(r, c);
+            ASSERT_TRUE(shown == wanted) << what << ": row " << r << " column " << c << " shows "
+                                         << shown.glyph << ", wanted " << wanted.glyph;
+        }
+    ASSERT_EQ(t.top, 0) << what << ": a scroll region was left set";
+    ASSERT_EQ(t.bottom, t.rows - 1) << what;
+    ASSERT_EQ(t.cursor_visible, w.shape != 0) << what;
+    if (w.shape == 0) return;
+    ASSERT_EQ(t.row, w.row) << what;
+    ASSERT_EQ(t.col, w.col) << what;
+}
+
+struct TerminalSetup {
+    const char* name;
+    Capabilities caps;
+    int terminal_rows, terminal_cols, picture_rows;
+};
+
+Capabilities without_scrolling()
+{
+    Capabilities c = test_terminal::xterm_like();
+    c.csr = c.indn = c.rin = c.il = c.il1 = c.dl = c.dl1 = c.el = c.vpa = c.hpa = "";
+    return c;
+}
+
+Capabilities region_only_wrapping_at_once()
+{
+    Capabilities c = test_terminal::xterm_like();
+    c.il = c.il1 = c.dl = c.dl1 = c.indn = c.rin = "";
+    c.xenl = false;
+    c.msgr = false;
+    return c;
+}
+
+Capabilities monochrome()
+{
+    Capabilities c = test_terminal::xterm_like();
+    c.setaf = c.setab = c.op = "";
+    c.colours = 0;
+    return c;
+}
+
+TEST(ScreenUpdate, ATerminalThatObeysTheBytesShowsThePicture)
+{
+    const TerminalSetup setups[] = {
+        {"xterm-like 80x25", test_terminal::xterm_like(), 25, 80, 25},
+        {"a larger terminal", test_terminal::xterm_like(), 30, 100, 25},
+        {"50 rows", test_terminal::xterm_like(), 50, 80, 50},
+        {"only cursor addressing", without_scrolling(), 25, 80, 25},
+        {"a scroll region, wrapping at once", region_only_wrapping_at_once(), 25, 80, 25},
+        {"no colours", monochrome(), 25, 80, 25},
+    };
+    for (const TerminalSetup& s : setups) {
+        Terminal terminal(s.terminal_rows, s.terminal_cols, s.caps.xenl);
+        TerminalView view;
+        forget_view(view, s.terminal_rows, s.terminal_cols);
+        Changes changes{.colours = s.caps.colours > 0};
+        Wanted w;
+        w.picture.rows = s.picture_rows;
+        changes.new_screen(w.picture);
+        for (int step = 0; step < 300; ++step) {
+            terminal.feed(update(view, s.caps, w));
+            expect_shown(terminal, w, std::string(s.name) + ", step " + std::to_string(step));
+            if (HasFatalFailure()) return;
+            changes.change(w);
+        }
+    }
+}
+
+// A viewer's page: a title, text rows, a status row with a line number.
+Wanted page(int first_line)
+{
+    Wanted w;
+    w.picture.rows = 25;
+    std::fill_n(w.picture.cells[0], screen_columns, Look{u' ', pen(0, 7)});
+    put_text(w.picture, 0, 1, u"Largest book", pen(0, 7));
+    for (int r = 1; r < 24; ++r) {
+        blank_rows(w.picture, r, r);
+        const std::string n = std::to_string(first_line + r);
+        put_text(w.picture, r, 0, u"line " + std::u16string(n.begin(), n.end()) + u" of the book's text, wrapped", Pen{});
+    }
+    std::fill_n(w.picture.cells[24], screen_columns, Look{u' ', pen(0, 7)});
+    const std::string n = std::to_string(first_line);
+    put_text(w.picture, 24, 1, u"L: " + std::u16string(n.begin(), n.end()), pen(0, 7));
+    return w;
+}
+
+TEST(ScreenUpdate, UsualChangesCostFewBytes)
+{
+    const Capabilities caps = test_terminal::xterm_like();
+    struct Case {
+        const char* what;
+        Wanted before, after;
+        size_t most_bytes;
+    };
+    Wanted shorter = page(100);
+    blank_rows(shorter.picture, 5, 5);
+    put_text(shorter.picture, 5, 0, u"short", Pen{});
+    Wanted cell = page(100);
+    cell.picture.cells[24][79] = Look{u'*', pen(15, 4)};
+    const Case cases[] = {
+        {"nothing changed", page(100), page(100), 0},
+        // The new row of 36 characters, a scroll and the status digit; no repaint.
+        {"one row scrolled in", page(100), page(101), 36 + 35},
+        {"one cell in its own colours", page(100), cell, 20},
+        {"a row cut short", page(100), shorter, 5 + 15},
+    };
+    for (const Case& c : cases) {
+        Terminal terminal(25, 80);
+        TerminalView view;
+        forget_view(view, 25, 80);
+        terminal.feed(update(view, caps, c.before));
+        const std::string bytes = update(view, caps, c.after);
+        terminal.feed(bytes);
+        expect_shown(terminal, c.after, c.what);
+        EXPECT_LE(bytes.size(), c.most_bytes) << c.what << ": " << testing::PrintToString(bytes);
+    }
+}
+
+} // namespace
