@@ -1,8 +1,15 @@
 // The book image at the end of the program's own file, read and checked once
-// at start.
+// at start. Only the trailer and the image are read, the image straight into
+// the bottom of the arena, so that the engine works on it there and a child
+// run swaps it out with the rest of the working memory.
+#include <fcntl.h>
+#include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include "platform/arena.h"
 #include "platform/book.h"
 #include "platform/host.h"
 #include "platform/book/book_container.h"
@@ -19,21 +26,73 @@ namespace {
     std::exit(1);
 }
 
+uint32_t get_long(const uint8_t* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+bool read_at(int fd, uint8_t* to, size_t size, off_t at)
+{
+    while (size > 0) {
+        const ssize_t n = pread(fd, to, size, at);
+        if (n <= 0) return false;
+        to += n;
+        at += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The engine's pointers into an image in file form that read_image accepted.
+BookParts parts_in(uint8_t* image, const StoredBook& checked)
+{
+    BookParts parts{};
+    parts.header = reinterpret_cast<BookHeader*>(image);
+    size_t at = sizeof(BookHeader);
+    for (size_t k = 0; k < checked.blocks.size(); ++k) {
+        at += 2;   // the block's size
+        parts.blocks[k] = image + at;
+        at += checked.blocks[k].size();
+    }
+    return parts;
+}
+
 } // namespace
 
 BookParts attached_book()
 {
-    static StoredBook book;
     char path[4096];
     if (own_program_path(path, sizeof path) != dos_ok) refuse("bookview", "cannot find its own file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) refuse(path, "cannot read its own file");
-    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const AttachedImage found = find_attached(file);
-    if (found.state != Attached::present) refuse(path, attached_problem(found.state));
-    const std::string problem = read_image(file.data() + found.image_start, found.image_size, book);
-    if (!problem.empty()) refuse(path, "the attached book image is unsound: " + problem);
-    return parts_of(book);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) refuse(path, "cannot read its own file");
+    const off_t file_size = lseek(fd, 0, SEEK_END);
+    uint8_t trailer[trailer_size];
+    if (file_size < static_cast<off_t>(trailer_size) ||
+        !read_at(fd, trailer, trailer_size, file_size - static_cast<off_t>(trailer_size)) ||
+        std::memcmp(trailer, attached_magic, 8) != 0)
+        refuse(path, attached_problem(Attached::none));
+    const uint32_t size = get_long(trailer + 8);
+    const off_t image_start = file_size - static_cast<off_t>(trailer_size) - static_cast<off_t>(size);
+    if (image_start < 0) refuse(path, attached_problem(Attached::cut_short));
+    // The largest sound image is far smaller than the arena.
+    auto* image = static_cast<uint8_t*>(arena_claim(size));
+    if (image == nullptr) refuse(path, attached_problem(Attached::damaged));
+    if (!read_at(fd, image, size, image_start)) refuse(path, "cannot read its own file");
+    close(fd);
+    if (crc32(image, size) != get_long(trailer + 12)) refuse(path, attached_problem(Attached::damaged));
+    BookParts parts;
+    {
+        StoredBook checked;
+        const std::string problem = read_image(image, size, checked);
+        if (!problem.empty()) refuse(path, "the attached book image is unsound: " + problem);
+        parts = parts_in(image, checked);
+    }
+#ifdef __GLIBC__
+    // The check's copy goes back to the system now: its blocks are too small
+    // for the allocator to return them by itself.
+    malloc_trim(0);
+#endif
+    return parts;
 }
 
 } // namespace platform
