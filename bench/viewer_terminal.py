@@ -2,24 +2,31 @@
 
 Packs a book of the largest size (16800 lines in 7 blocks of text wrapped
 from the licence texts on the machine), then runs it and less on the same
-lines in tmux at 80x25, and reports for each: the time from start to the
-first page, the bytes written to the terminal for one Down, one PgDn, End
-and Home, and the peak resident memory.
+lines in tmux at 80x25, and reports for each, as the median of several runs:
+the time from start to the first page, the bytes written to the terminal for
+one Down, one PgDn, End and Home, and the peak resident memory. The start is
+also timed in a bare pseudo-terminal, without tmux's polling in the way.
 
-Usage: viewer_terminal.py BUILD_DIR
+Usage: viewer_terminal.py BUILD_DIR [RUNS]
 """
+import fcntl
 import glob
 import os
+import pty
 import re
+import select
+import statistics
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import textwrap
 import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from tmux_harness import Pane  # noqa: E402
+from tmux_harness import Pane, terminal_type  # noqa: E402
 
 LINES = 16800
 WIDTH = 48          # wide enough that the book fills all 7 blocks
@@ -104,21 +111,61 @@ def measure(folder, command, process, first_line):
     return {"start_ms": start_ms, "written": written, "memory_kb": memory}
 
 
+def pty_start_ms(command, first_line):
+    """Milliseconds from starting command in an 80x25 pseudo-terminal to the first page."""
+    start = time.perf_counter()
+    pid, fd = pty.fork()
+    if pid == 0:
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        os.environ.update(TERM=terminal_type(), LANG="C.UTF-8", NO_COLOR="")
+        os.execvp(command[0], command)
+    seen = b""
+    try:
+        while first_line.encode() not in seen:
+            if not select.select([fd], [], [], 10)[0]:
+                raise AssertionError("no first page from %s" % command[0])
+            seen += os.read(fd, 65536)
+        return (time.perf_counter() - start) * 1000
+    finally:
+        os.kill(pid, 9)
+        os.waitpid(pid, 0)
+        os.close(fd)
+
+
+def median_of(runs):
+    """The median of every figure over the runs."""
+    return {
+        "start_ms": statistics.median(r["start_ms"] for r in runs),
+        "pty_start_ms": statistics.median(r["pty_start_ms"] for r in runs),
+        "written": {key: statistics.median(r["written"][key] for r in runs) for key in KEYS},
+        "memory_kb": statistics.median(r["memory_kb"] for r in runs),
+    }
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
+    count = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     with tempfile.TemporaryDirectory(prefix="bench-viewer-") as folder:
         book, text, lines, blocks = make_files(build, folder)
-        results = [
-            measure(folder, book, "maxbook", lines[1]),
-            measure(folder, "less %s" % text, "less", lines[1]),
-        ]
-    print("Largest book: %d lines in %d blocks; terminal 80x25 in tmux" % (len(lines), blocks))
-    print("%-28s %12s %12s" % ("", "bookview", "less"))
-    print("%-28s %12.0f %12.0f" % ("start to first page, ms", results[0]["start_ms"], results[1]["start_ms"]))
+        programs = [(book, [book], "maxbook"), ("less %s" % text, ["less", text], "less")]
+        results = []
+        for command, argv, process in programs:
+            runs = []
+            for _ in range(count):
+                run = measure(folder, command, process, lines[1])
+                run["pty_start_ms"] = pty_start_ms(argv, lines[1])
+                runs.append(run)
+            results.append(median_of(runs))
+    print("Largest book: %d lines in %d blocks; terminal 80x25 in tmux; median of %d runs"
+          % (len(lines), blocks, count))
+    print("%-34s %12s %12s" % ("", "bookview", "less"))
+    print("%-34s %12.0f %12.0f" % ("start to first page, ms", results[0]["start_ms"], results[1]["start_ms"]))
+    print("%-34s %12.1f %12.1f" % ("  the same in a bare pty, ms", results[0]["pty_start_ms"],
+                                   results[1]["pty_start_ms"]))
     for key in KEYS:
-        print("%-28s %12d %12d" % ("bytes written for " + key, results[0]["written"][key],
+        print("%-34s %12d %12d" % ("bytes written for " + key, results[0]["written"][key],
                                    results[1]["written"][key]))
-    print("%-28s %12d %12d" % ("peak resident memory, KB", results[0]["memory_kb"], results[1]["memory_kb"]))
+    print("%-34s %12d %12d" % ("peak resident memory, KB", results[0]["memory_kb"], results[1]["memory_kb"]))
 
 
 if __name__ == "__main__":

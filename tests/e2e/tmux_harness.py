@@ -23,7 +23,7 @@ set -g history-limit 0
 """
 
 
-def _terminal_type():
+def terminal_type():
     """tmux's own terminal description when installed, else the screen one."""
     found = subprocess.run(["infocmp", "tmux-256color"], capture_output=True)
     return "tmux-256color" if found.returncode == 0 else "screen-256color"
@@ -101,7 +101,7 @@ class Pane:
         self.socket = "e2e-%d-%d" % (os.getpid(), next(_names))
         self.config = os.path.join(self.dir, "tmux.conf")
         with open(self.config, "w") as f:
-            f.write(_CONFIG.format(term=_terminal_type()))
+            f.write(_CONFIG.format(term=terminal_type()))
         variables = {"LANG": "C.UTF-8", "NO_COLOR": ""}
         variables.update(env or {})
         settings = [a for k, v in variables.items() for a in ("-e", "%s=%s" % (k, v))]
