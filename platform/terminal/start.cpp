@@ -1,10 +1,8 @@
 // The terminal front end's start and end: checking and setting up the
 // terminal, the display the program is told it has, handing the terminal to
 // a child program and back, and restoring it on the way out.
-#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,13 +40,6 @@ uint8_t rows_for(int terminal_rows)
     return 25;
 }
 
-// The glyphs are Unicode: without a UTF-8 character set, use the C one.
-void use_utf8_characters()
-{
-    std::setlocale(LC_ALL, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-
 // The terminal's rows, after checking it is one and large enough.
 int terminal_rows(const char* program)
 {
@@ -79,7 +70,6 @@ void restore_at_exit() { terminal::screen_leave(); }
 void terminal_start(int argc, char** argv)
 {
     set_arguments(argc, argv);
-    use_utf8_characters();
     const uint8_t rows = rows_for(terminal_rows(argv[0]));
     terminal::save_shell_mode();
     terminal::install_signal_handlers();
