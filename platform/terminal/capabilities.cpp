@@ -28,18 +28,18 @@ std::string expanded(const char* s)
     return out;
 }
 
-bool present(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); }
+bool is_string(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); }
 
 std::string ready(const char* name)
 {
     const char* s = tigetstr(name);
-    return present(s) ? expanded(s) : std::string();
+    return is_string(s) ? expanded(s) : std::string();
 }
 
 std::string template_of(const char* name)
 {
     const char* s = tigetstr(name);
-    return present(s) ? std::string(s) : std::string();
+    return is_string(s) ? std::string(s) : std::string();
 }
 
 bool flag(const char* name) { return tigetflag(name) > 0; }
