@@ -193,6 +193,32 @@ TEST(BookImage, ElementsHaveTheirKindsAndWidths)
     EXPECT_EQ(e.byte, 12);
 }
 
+TEST(BookImage, AHiddenCharacterThatIsAlsoAnotherCode)
+{
+    struct Case {
+        uint8_t hidden;
+        bool packed;
+        Walked walked;
+    } cases[] = {
+        {200, true, {element_phrase, phrase_of(200).length()}},
+        {200, false, {element_hidden, 0}},
+        {12, true, {element_hidden, 0}},
+        {9, true, {element_tab, 8}},
+        {6, true, {element_colour, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.hidden));
+        TestBook spec;
+        spec.lines = {bytes({c.hidden})};
+        spec.settings = [&c](BookHeader& h) {
+            h.hidden_char = c.hidden;
+            h.phrases_packed = c.packed ? 1 : 0;
+        };
+        attach_test_book(spec);
+        EXPECT_EQ(walk(1, false), (std::vector<Walked>{c.walked}));
+    }
+}
+
 TEST(BookImage, TheDisplayPrefixesAreSkipped)
 {
     TestBook spec;
