@@ -86,6 +86,8 @@ const TextCase text_cases[] = {
              false, "  x"},
     TextCase{"a cut-short run is dropped", {bytes({27, 0x1E, 'b', 2, 0x70, 'c'})}, true, 1,
              false, "bb"},
+    TextCase{"an escape cut short by the line's end ends the line",
+             {bytes({0, 'a', 2, 'b', 0, 0}), "zz"}, true, 1, false, "aa"},
     TextCase{"the text is cut at 255 characters", {std::string(40, '\t')}, true, 1, false,
              std::string(255, ' ')},
 };
