@@ -1,0 +1,199 @@
+// The book image: block selection, line kinds, picture runs and the element
+// walker, and line_text on top of them.
+#include "viewer/engine/book_image.h"
+#include "common/phrase_table.h"
+
+namespace {
+
+struct AttachedBook {
+    BookHeader* header;
+    const uint8_t* blocks[max_blocks];
+    const uint8_t* current_block;
+};
+
+AttachedBook image;
+
+// The values 9, 10, 13, 26 and 27 of a picture run are stored as 0, 0 and
+// one of the digits "1".."5"; any other third byte stands for 0.
+uint8_t escaped_value(uint8_t digit)
+{
+    static const uint8_t values[5] = {9, 10, 13, 26, 27};
+    return (digit >= '1' && digit <= '5') ? values[digit - '1'] : 0;
+}
+
+// One value of a run; false when the line ends first.
+bool read_value(uint16_t& pos, uint8_t& value)
+{
+    const uint8_t b = block_byte(pos);
+    if (b == end_of_line) return false;
+    if (b == 0 && block_byte(pos + 1) == 0) {
+        const uint8_t digit = block_byte(pos + 2);
+        if (digit == end_of_line) return false;
+        value = escaped_value(digit);
+        pos += 3;
+        return true;
+    }
+    value = b;
+    pos += 1;
+    return true;
+}
+
+bool is_literal(uint8_t first)
+{
+    return first == literal_marker && image.header->phrases_packed != 0;
+}
+
+bool next_run(LineCursor& cursor, Element& element)
+{
+    PictureRun run;
+    if (!decode_run(cursor.pos, cursor.kind == attr_picture_line, cursor.plain_attr, run))
+        return false;
+    cursor.pos = run.next;
+    element.kind = element_run;
+    element.byte = run.ch;
+    element.glyph = run.ch;
+    element.attr = run.attr;
+    element.count = run.count;
+    element.width = run.count;
+    return true;
+}
+
+// The kind and width of one byte of a text line (not the end byte).
+void classify(uint8_t b, bool literal, Element& element)
+{
+    element.byte = b;
+    element.glyph = b;
+    element.width = 1;
+    const BookHeader& h = *image.header;
+    if (b == tab_code) {
+        element.kind = element_tab;
+        element.width = 8;
+    } else if (is_colour_code(b)) {
+        element.kind = element_colour;
+        element.width = 0;
+    } else if (b == form_feed) {
+        element.kind = element_char;
+        element.glyph = ' ';
+    } else if (b == h.hidden_char) {
+        element.kind = element_hidden;
+        element.width = 0;
+    } else if (h.phrases_packed != 0 && !literal && is_phrase_code(b)) {
+        element.kind = element_phrase;
+        element.width = static_cast<uint8_t>(phrase_of(b).length());
+    } else {
+        element.kind = element_char;
+    }
+}
+
+void append_repeated(String255& out, uint8_t ch, int count)
+{
+    for (int i = 0; i < count && out.push(ch); ++i) {}
+}
+
+void append_element(String255& out, const Element& element, bool keep_codes)
+{
+    switch (element.kind) {
+    case element_run:
+        append_repeated(out, element.glyph < 32 ? ' ' : element.glyph, element.count);
+        break;
+    case element_tab:
+        append_repeated(out, ' ', 8);
+        break;
+    case element_phrase:
+        out.append(phrase_of(element.byte));
+        break;
+    case element_colour:
+        if (keep_codes) out.push(element.byte);
+        break;
+    default:
+        out.push(element.byte);
+        break;
+    }
+}
+
+} // namespace
+
+void attach_book(const platform::BookParts& parts)
+{
+    image.header = parts.header;
+    for (int k = 0; k < max_blocks; ++k) image.blocks[k] = parts.blocks[k];
+    image.current_block = image.blocks[0];
+}
+
+BookHeader& book() { return *image.header; }
+
+uint16_t select_block(uint16_t line)
+{
+    const BookHeader& h = *image.header;
+    int k = 0;
+    while (k < h.block_count - 1 && h.block_last_line[k] < line) ++k;
+    image.current_block = image.blocks[k];
+    return line;
+}
+
+uint8_t block_byte(uint16_t pos) { return image.current_block[pos]; }
+
+uint16_t line_start(uint16_t line) { return image.header->line_offset[line]; }
+
+bool is_colour_code(uint8_t byte)
+{
+    return byte == 3 || byte == 4 || byte == 5 || byte == 6 || byte == 16 || byte == 17;
+}
+
+bool decode_run(uint16_t pos, bool with_attr, uint8_t plain_attr, PictureRun& run)
+{
+    run.attr = plain_attr;
+    if (with_attr && !read_value(pos, run.attr)) return false;
+    if (!read_value(pos, run.ch) || !read_value(pos, run.count)) return false;
+    run.next = pos;
+    return true;
+}
+
+LineCursor open_line(uint16_t line, uint8_t plain_attr)
+{
+    LineCursor cursor;
+    cursor.pos = line_start(select_block(line));
+    cursor.plain_attr = plain_attr;
+    const uint8_t first = block_byte(cursor.pos);
+    if (first == attr_picture_marker) cursor.kind = attr_picture_line;
+    else if (first == plain_picture_marker) cursor.kind = plain_picture_line;
+    else if (is_literal(first)) cursor.kind = literal_line;
+    else cursor.kind = text_line;
+    if (cursor.kind != text_line) ++cursor.pos;
+    return cursor;
+}
+
+void skip_display_prefix(LineCursor& cursor)
+{
+    if (is_picture(cursor)) return;
+    const uint16_t p = cursor.pos;
+    if (block_byte(p) == '-' && block_byte(p + 1) == 'C' && block_byte(p + 2) == '-') {
+        cursor.pos = p + 3;
+    } else if (block_byte(p) == '[' && block_byte(p + 1) == 'X') {
+        uint16_t q = p + 2;
+        while (block_byte(q) != end_of_line && block_byte(q) != ']') ++q;
+        cursor.pos = block_byte(q) == ']' ? q + 1 : q;
+    }
+}
+
+bool next_element(LineCursor& cursor, Element& element)
+{
+    if (is_picture(cursor)) return next_run(cursor, element);
+    const uint8_t b = block_byte(cursor.pos);
+    if (b == end_of_line) return false;
+    ++cursor.pos;
+    classify(b, cursor.kind == literal_line, element);
+    return true;
+}
+
+String255 line_text(uint16_t line, bool keep_codes)
+{
+    String255 out;
+    out.clear();
+    if (line > image.header->line_count) return out;
+    LineCursor cursor = open_line(line, 0);
+    Element element;
+    while (out.length() < String255::capacity && next_element(cursor, element))
+        append_element(out, element, keep_codes);
+    return out;
+}
