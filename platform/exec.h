@@ -10,4 +10,9 @@ namespace platform {
 // else a DOS error: 2 not found, 8 not enough memory, another code otherwise.
 uint16_t exec_program(const char* path, const char* arguments);
 
+// True when the name (found like any file name, case ignored when there is
+// no exact match) is a regular file that this user may execute: a program
+// exec_program would start.
+bool file_is_executable(const char* name);
+
 } // namespace platform
