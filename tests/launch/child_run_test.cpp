@@ -21,11 +21,11 @@ using namespace platform::keys;
 
 constexpr int launch_line_number = 30;   // on the second page (after PgDn)
 
-TestBook book_with(const std::string& launch_line)
+TestBook book_with(const std::string& launch_line, int at = launch_line_number)
 {
     TestBook book;
     for (int i = 1; i <= 60; ++i) book.lines.push_back("Line " + std::to_string(i));
-    book.lines[launch_line_number - 1] = launch_line + "Start it";
+    book.lines[at - 1] = launch_line + "Start it";
     return book;
 }
 
@@ -170,7 +170,9 @@ TEST_F(ChildRun, SwappedOutUnlessTheLineSaysNoSwapOrNoSwapStorageCanBeHad)
         ASSERT_EQ(run(book_with(c.line), {pgdn, key('X'), key(' ')}, how), -1) << c.what;
         EXPECT_EQ(output_lines("lxshow.out"), std::vector<std::string>{bin + "/lxshow"}) << c.what;
         EXPECT_STREQ(medium_seen, c.medium) << c.what;
-        if (!c.swap_dir_missing) EXPECT_EQ(output("lxshow.swap"), c.swap_dir_while_running) << c.what;
+        if (!c.swap_dir_missing) {
+            EXPECT_EQ(output("lxshow.swap"), c.swap_dir_while_running) << c.what;
+        }
         EXPECT_TRUE(std::filesystem::is_empty(swap_dir)) << c.what;
         EXPECT_FALSE(swap_state.ems_in_use || swap_state.disk_in_use) << c.what;
     }
@@ -217,13 +219,15 @@ TEST_F(ChildRun, TheViewersRowsComeBackAfterAChildThatLeftGraphics)
     for (const Case& c : cases) {
         LaunchRun how;
         how.profile = c.profile;
-        ASSERT_EQ(run(book_with("[X -P:lxshow]"), {pgdn}, how), -1) << c.what;
+        const TestBook book = book_with("[X -P:lxshow]", 10);
+        ASSERT_EQ(run(book, {}, how), -1) << c.what;
         const std::string page = script::screen_text();
         graphics_child_result = c.result;
         how.before_viewer = [] { swap_exec_slot = leave_graphics_mode; };
-        std::vector<uint16_t> keys = {pgdn, key('X')};
+        std::vector<uint16_t> keys = {key('X')};
         if (c.result != 0) keys.push_back(key(' '));   // for the message
-        ASSERT_EQ(run(book_with("[X -P:lxshow]"), keys, how), -1) << c.what;
+        ASSERT_EQ(run(book, keys, how), -1) << c.what;
+        EXPECT_EQ(script::terminal_releases(), 0u) << c.what;   // only the stand-in ran
         EXPECT_EQ(view.screen_rows, c.rows) << c.what;
         EXPECT_EQ(platform::pc().rows, c.rows) << c.what;
         EXPECT_EQ(platform::pc().mode, 3) << c.what;
