@@ -1,6 +1,7 @@
 // Starting a program: the platform's program execution service.
 #pragma once
 #include <cstdint>
+#include "platform/host.h"
 
 namespace platform {
 
@@ -14,5 +15,15 @@ uint16_t exec_program(const char* path, const char* arguments);
 // no exact match) is a regular file that this user may execute: a program
 // exec_program would start.
 bool file_is_executable(const char* name);
+
+// The programs of a directory, one bare name at a time, as a menu of them
+// shows them. On DOS: what the directory search for dir + "*.EXE" finds with
+// every attribute. On POSIX: the regular files that the user may execute and
+// every other file whose name ends in ".exe" in any case; never a directory.
+// dir is empty (the current directory) or ends in a separator. Results as
+// find_first and find_next; find_close_program releases the search.
+uint16_t find_first_program(const char* dir, FindData* found);
+uint16_t find_next_program(FindData* found);
+void find_close_program(FindData* found);
 
 } // namespace platform

@@ -5,7 +5,7 @@
 #include <iterator>
 #include "platform/book.h"
 #include "platform/host.h"
-#include "platform/host/book_container.h"
+#include "platform/book/book_container.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 #include "common/book_header.h"
-#include "platform/host/book_container.h"
+#include "platform/book/book_container.h"
 
 struct TestBook {
     std::vector<std::string> lines;             // stored bytes of each line, without its 13

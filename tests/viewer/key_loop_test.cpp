@@ -141,6 +141,8 @@ TEST(KeyLoop, QuitQuestion)
     EXPECT_NE(platform::pc().cursor_shape, 0x2000);
 
     EXPECT_EQ(run_viewer_with(book, {key('\x1b'), key('y')}), 0);
+    // An extended key whose scan code is the letter Y's code (Shift+F6) is not an answer.
+    EXPECT_EQ(run_viewer_with(book, {key('\x1b'), extended('Y')}), -1);
     EXPECT_EQ(run_viewer_with(book, {key('\x1b'), key('\r')}), 0);
     // Other keys are ignored; N and Esc go back to the page.
     for (uint16_t no : {key('n'), key('\x1b')}) {
@@ -247,6 +249,40 @@ TEST(KeyLoop, SectionKeysWithOneSectionOrNone)
     ASSERT_EQ(run_viewer_with(none, {pgdn, key('+')}), -1);
     EXPECT_EQ(view.top_line, 23);
     ASSERT_EQ(run_viewer_with(none, {pgdn, key('-')}), -1);
+    EXPECT_EQ(view.top_line, 1);
+}
+
+TEST(KeyLoop, EnterRightAfterASearchRepeatsIt)
+{
+    TestBook book;
+    book.lines = numbered_lines(100);
+    for (int n : {5, 30, 60, 90}) book.lines[n - 1] = "an apple here";
+    // F, the text, Enter at the prompt, Enter for the offered scope: line 5.
+    std::vector<uint16_t> search = {key('f')};
+    for (char c : std::string("apple")) search.push_back(key(c));
+    search.insert(search.end(), {key('\r'), key('\r')});
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> then;
+        int top_line;
+    } cases[] = {
+        {"the search", {}, 1},
+        {"Enter repeats", {key('\r')}, 20},
+        {"and again", {key('\r'), key('\r')}, 50},
+        {"another key ends the run", {key('\r'), down, key('\r')}, 21},
+        {"F10 ends it too", {f(10), key('\r')}, 1},
+        {"R repeats without starting a run", {key('r'), key('\r')}, 20},
+        {"Ctrl+L is R", {key('\x0c'), key('\x0c')}, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto keys = search;
+        keys.insert(keys.end(), c.then.begin(), c.then.end());
+        ASSERT_EQ(run_viewer_with(book, keys), -1);
+        EXPECT_EQ(view.top_line, c.top_line);
+    }
+    // R with no search text does nothing.
+    ASSERT_EQ(run_viewer_with(book, {key('r'), key('\x0c')}), -1);
     EXPECT_EQ(view.top_line, 1);
 }
 

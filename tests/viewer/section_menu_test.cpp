@@ -140,6 +140,7 @@ TEST(SectionMenu, QuitAtOnceWithQ_AndTheQuitBoxWithEsc)
     EXPECT_EQ(script::row_text(12).substr(21, 39), std::string(39, ' '));
 
     for (char yes : {'y', 'q'}) EXPECT_EQ(run_viewer_with(book, {key('\x1b'), key(yes)}), 0);
+    EXPECT_EQ(run_viewer_with(book, {key('\x1b'), extended('Y'), extended('Q')}), -1);
     for (uint16_t no : {key('n'), key('\x1b')}) {
         ASSERT_EQ(run_viewer_with(book, {down, key('\x1b'), key('x'), no}), -1);
         EXPECT_EQ(menu.menu_choice, 2);

@@ -144,6 +144,7 @@ void quit_question()
     cursor_on();
     for (;;) {
         const uint8_t key = upper_ascii(read_key());
+        if (screen.extended_key) continue;   // only character keys answer
         if (key == key_enter || key == 'Y') quit_viewer();
         if (key == key_esc || key == 'N') break;
     }

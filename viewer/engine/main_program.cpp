@@ -3,7 +3,7 @@
 #include "console/screen.h"
 #include "platform/exit.h"
 #include "viewer/engine/viewer.h"
-#include "viewer/launch/launch.h"
+#include "viewer/launch/swap.h"
 
 void bookview_main()
 {

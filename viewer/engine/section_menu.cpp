@@ -137,7 +137,7 @@ void quit_box()
     fast_write(35, static_cast<uint8_t>(r + 2), menu_attr(), "Quit ? (Y/N)");
     for (;;) {
         const uint8_t key = upper_ascii(read_key());
-        if (screen.extended_key) continue;
+        if (screen.extended_key) continue;   // only character keys answer
         if (key == 'Q' || key == 'Y') quit_viewer();
         if (key == key_esc || key == 'N') break;
     }

@@ -27,6 +27,7 @@ void start_viewer()
     set_up_screen();
     reset_search();
     reset_export();
+    reset_printing();
     select_block(1);
     choose_colours();
     view.exit_attr = platform::con_text_attr();

@@ -1,7 +1,4 @@
-// Program launching as the viewer reaches it: the swap executor's start
-// (its exit step, the child-run operation slots, expanded memory allowed)
-// and the launch menu of the X key.
+// Program launching as the key loop reaches it: the launch menu of the X key.
 #pragma once
 
-void swap_start();
 void launch_menu();

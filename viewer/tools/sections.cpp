@@ -3,6 +3,7 @@
 #include "viewer/tools/sections.h"
 #include "viewer/engine/book_sections.h"
 #include "viewer/engine/view_state.h"
+#include "viewer/tools/search_state.h"
 
 uint16_t top_section_start()
 {
@@ -28,4 +29,10 @@ uint16_t top_section_end()
     for (uint8_t i = 1; i < count; ++i)
         if (section_start(static_cast<uint8_t>(i + 1)) > top) return static_cast<uint16_t>(section_start(static_cast<uint8_t>(i + 1)) - 1);
     return book().line_count;
+}
+
+void set_top_section_range()
+{
+    const uint16_t first = top_section_start();
+    line_range = {first, top_section_end()};
 }

@@ -5,3 +5,5 @@
 
 uint16_t top_section_start();   // sets current_section when the top line is in a section
 uint16_t top_section_end();
+// line_range := the section at the top line, from its start to its end.
+void set_top_section_range();

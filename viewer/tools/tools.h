@@ -4,6 +4,7 @@
 #pragma once
 
 void reset_export();   // export file name empty, the export defaults
+void reset_printing(); // page length 66, plain line drawing off, continue yes
 void find_text();      // reads search.search_repeat
 void export_text();
 void print_text();

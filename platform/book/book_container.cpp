@@ -1,5 +1,5 @@
 // Book images in hosted memory: layout, file form, structure check, attachment.
-#include "platform/host/book_container.h"
+#include "platform/book/book_container.h"
 #include <algorithm>
 #include <cstring>
 
@@ -86,7 +86,6 @@ std::string check_blocks(const StoredBook& book)
 std::string check_lines(const StoredBook& book)
 {
     const BookHeader& h = *book.header;
-    if (h.line_count < 1 || h.line_count > max_lines) return "the line count is not 1 to 16800";
     const uint32_t all = uint32_t{h.line_count} + h.text_menu_line_count;
     if (all > max_lines) return "the menu lines go past the line table";
     for (uint32_t n = 1; n <= all; ++n)
@@ -137,6 +136,7 @@ void place_lines(StoredBook& book, const std::vector<std::string>& lines, uint16
 std::string check_book(const StoredBook& book)
 {
     const BookHeader& h = *book.header;
+    if (h.line_count < 1 || h.line_count > max_lines) return "the line count is not 1 to 16800";
     std::string problem = check_blocks(book);
     if (problem.empty()) problem = check_lines(book);
     if (problem.empty()) problem = check_sections(h);

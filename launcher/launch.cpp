@@ -1,0 +1,40 @@
+// Running the chosen program: a blank screen, the program started with no
+// arguments, its start failures reported, and the key prompt.
+#include "console/screen.h"
+#include "launcher/launcher.h"
+#include "platform/exec.h"
+
+namespace {
+
+void show_start_failure(uint16_t result, const char* command)
+{
+    String255 message{};
+    if (result == platform::dos_file_not_found) {
+        message.append(command);
+        message.append(" not found");
+    } else {
+        message.assign("Not enough memory");
+    }
+    write_centered(1, 80, 12, 0, 7, message);
+}
+
+} // namespace
+
+// The program runs in the launcher's current directory, whatever it is; the
+// child's exit code is not looked at, and the screen is not cleared after it:
+// the key prompt stands on whatever the screen holds then.
+void run_entry()
+{
+    fill_area(1, 1, 80, launcher.screen_rows, 7, 0, ' ');
+    cursor_on();
+    char command[joined_path_capacity];
+    join_path(command, launcher.home_dir, launcher.menu_entries[launcher_menu.selected - 1].file_name);
+    const uint16_t result = platform::exec_program(command, "");
+    const bool failed = result == platform::dos_file_not_found || result == platform::dos_no_memory;
+    if (failed) show_start_failure(result, command);
+    cursor_off();
+    if (failed || launcher.pause_after_run) {
+        write_centered(1, 80, launcher.screen_rows, 15, 0, "Press any key to return to menu");
+        read_key();
+    }
+}

@@ -1,0 +1,89 @@
+// The menu launcher: a full-screen menu of the programs in its own directory,
+// optionally titled, coloured and restricted to named programs by runpick.cfg.
+#pragma once
+#include <cstdint>
+#include "common/pstring.h"
+#include "platform/host.h"
+
+constexpr int max_menu_entries = 56;
+constexpr int max_config_entries = 20;
+constexpr int max_titles = 3;
+constexpr int label_capacity = 35;
+constexpr int config_entry_capacity = 53;
+constexpr int title_capacity = 70;
+// A program's file name is kept whole, however long the platform lets it be:
+// a cut name would name a file that does not exist.
+constexpr int file_name_capacity = sizeof(platform::FindData::name) - 1;
+constexpr uint8_t found_mark = 1;
+
+using FileName = PString<file_name_capacity>;
+
+struct MenuEntry {
+    FileName file_name;               // the name as the directory holds it
+    PString<label_capacity> label;    // what the menu shows for it
+};
+
+// Everything the start-up builds: the launcher's place, the configuration
+// and the finished program list. Paths take up to 255 characters.
+struct Launcher {
+    uint8_t screen_rows;
+    String255 own_name;
+    String255 home_dir;
+    String255 search_mask;
+    MenuEntry menu_entries[max_menu_entries];
+    uint8_t entry_count;
+    PString<config_entry_capacity> config_entries[max_config_entries];
+    FileName config_found[max_config_entries];   // directory name of a marked entry
+    uint16_t config_count;
+    bool named_list;
+    PString<title_capacity> titles[max_titles];
+    uint8_t title_count;
+    uint8_t colour_option;
+    bool pause_after_run;
+    uint8_t label_width;
+};
+extern Launcher launcher;
+
+// The menu screen's colours, layout and selection.
+struct MenuLayout {
+    uint8_t column_count;     // 1, 2 or 3
+    uint8_t start_col[3];
+    uint8_t top_row;          // the row above each column's first entry
+    uint8_t first_count;      // entries in the first column
+    uint8_t second_last;      // three columns: number of the last entry of the second
+};
+
+struct MenuScreen {
+    uint8_t base_fg;
+    uint8_t base_bg;
+    uint8_t highlight_attr;
+    MenuLayout layout;
+    uint8_t selected;         // 1 .. entry_count; 0 after Esc
+};
+extern MenuScreen launcher_menu;
+
+// The whole program: start-up, then menu and child runs until Esc.
+void runpick_main();
+
+// Start-up: the program list and the configuration.
+void reset_launcher();
+bool locate_self();
+bool usage_requested();
+[[noreturn]] void show_usage();
+[[noreturn]] void fatal_message(Text text);
+void read_config();
+void scan_programs();
+void warn_too_many();
+void sort_entries();
+void pad_labels();
+String255 trim_spaces(Text text);
+
+// The menu screen and the child runs.
+void choose_menu_colours();
+void pick_program();
+void run_entry();
+
+// Writes a zero-ended "dir" + "name" into out, which holds 512 bytes: a path
+// is never cut, whatever the lengths of its two parts.
+constexpr int joined_path_capacity = 512;
+void join_path(char* out, Text dir, Text name);

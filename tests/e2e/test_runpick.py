@@ -1,0 +1,155 @@
+"""runpick end to end: a menu of small test programs in tmux.
+
+Usage: test_runpick.py BUILD_DIR [TestCase ...]
+"""
+import os
+import re
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.dont_write_bytecode = True   # keep the source tree clean
+from tmux_harness import Pane  # noqa: E402
+
+RUNPICK = None   # set from the command line
+MENU_PROMPT = "\u2191/\u2193 to select, Enter to execute, Esc to quit"
+KEY_PROMPT = "Press any key to return to menu"
+# PC colours are blue-green-red, ANSI ones red-green-blue: cyan is 3 and 6.
+ANSI_CYAN, ANSI_BLUE = 6, 4
+
+
+class MenuDir:
+    """A directory holding a copy of runpick and small shell programs that
+    record their runs in the file "ran"."""
+
+    def __init__(self, programs, config=None):
+        self.path = tempfile.mkdtemp(prefix="runpick-e2e-")
+        # A copy, not a link: the launcher lists the directory it really lies in.
+        shutil.copy(RUNPICK, os.path.join(self.path, "runpick"))
+        for name in programs:
+            self.program(name)
+        if config is not None:
+            with open(os.path.join(self.path, "runpick.cfg"), "w") as f:
+                f.write(config)
+
+    def program(self, name):
+        path = os.path.join(self.path, name)
+        with open(path, "w") as f:
+            f.write('#!/bin/sh\necho %s >> "%s/ran"\n' % (name, self.path))
+        os.chmod(path, 0o755)
+
+    def ran(self):
+        try:
+            with open(os.path.join(self.path, "ran")) as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+    def start(self, *args, width=80, height=25):
+        """runpick under a shell that shows its exit code when it ends."""
+        command = " ".join([os.path.join(self.path, "runpick"), *args])
+        return Pane("sh -c '%s; echo rc=$?; exec sleep 60'" % command, width, height)
+
+    def remove(self):
+        shutil.rmtree(self.path, ignore_errors=True)
+
+
+def wait_for_end(pane):
+    """The exit code; the terminal is back on the shell's screen."""
+    pane.wait_for("rc=")
+    code = re.search(r"rc=(\d+)", pane.text()).group(1)
+    assert pane.info("alternate_on") == "0" and pane.info("cursor_flag") == "1"
+    return code
+
+
+class Menu(unittest.TestCase):
+    def setUp(self):
+        self.dir = MenuDir(["alpha", "beta"])
+
+    def tearDown(self):
+        self.dir.remove()
+
+    def test_runs_a_program_returns_to_the_menu_and_leaves_with_esc(self):
+        with self.dir.start() as pane:
+            lines = pane.wait_for(MENU_PROMPT)
+            self.assertEqual(lines[11][37:44], " alpha ")
+            self.assertEqual(lines[12][37:44], " beta  ")
+            self.assertNotIn("runpick", pane.text())   # not listed itself
+
+            pane.send("Down")
+            pane.send("Enter")
+            lines = pane.wait_for(KEY_PROMPT)
+            self.assertEqual(lines[24][24:55], KEY_PROMPT)
+            self.assertEqual(self.dir.ran(), "beta\n")
+
+            pane.send("x")
+            pane.wait_for(MENU_PROMPT)
+            cells = pane.cells()
+            self.assertEqual(cells[12][38].bg, ANSI_CYAN)   # beta still selected
+            self.assertEqual(cells[11][38].bg, ANSI_BLUE)
+
+            pane.send("Escape")
+            self.assertEqual(wait_for_end(pane), "0")
+        self.assertEqual(self.dir.ran(), "beta\n")
+
+
+class Screen(unittest.TestCase):
+    def setUp(self):
+        self.dir = MenuDir(["alpha"], config="Colour:5\nBook shelf\nno pause\n")
+
+    def tearDown(self):
+        self.dir.remove()
+
+    def test_banner_frame_and_prompt_on_fifty_rows_without_pause(self):
+        with self.dir.start(height=50) as pane:
+            lines = pane.wait_for(MENU_PROMPT)
+            self.assertEqual(lines[1].strip("\u2591\u2592\u2593\u2588 "), "Book shelf")
+            self.assertEqual(lines[48].strip("\u2502 "), MENU_PROMPT)
+            self.assertEqual(lines[49], "\u2514" + "\u2500" * 78 + "\u2518")
+            pane.send("Enter")
+            pane.wait_until(lambda: self.dir.ran() == "alpha\n", "alpha to run")
+            pane.wait_for(MENU_PROMPT)
+            self.assertNotIn(KEY_PROMPT, pane.text())
+            pane.send("Escape")
+            self.assertEqual(wait_for_end(pane), "0")
+
+    def test_names_with_control_characters_show_as_glyphs(self):
+        self.dir.program("odd\x1b[2Jname")
+        with self.dir.start() as pane:
+            pane.wait_for(MENU_PROMPT)
+            self.assertIn(" odd\u2190[2Jname ", pane.text())
+            pane.send("Escape")
+            self.assertEqual(wait_for_end(pane), "0")
+
+
+class Messages(unittest.TestCase):
+    """What the launcher writes before it ends stays on the shell's screen."""
+
+    def test_usage_text(self):
+        menu = MenuDir(["alpha"])
+        try:
+            with menu.start("/?") as pane:
+                self.assertEqual(wait_for_end(pane), "0")
+                lines = pane.lines()
+            self.assertTrue(lines[1].startswith("RUNPICK - Quick menu maker"))
+            self.assertEqual(lines[18], "the configuration file must be named RUNPICK.CFG")
+            self.assertEqual(lines[20], "rc=0")
+        finally:
+            menu.remove()
+
+    def test_no_programs(self):
+        menu = MenuDir([])
+        try:
+            with menu.start() as pane:
+                self.assertEqual(wait_for_end(pane), "0")
+                lines = pane.lines()
+            self.assertEqual(lines[0], "No files found matching %s/*.EXE" % menu.path)
+            self.assertEqual(lines[1], "rc=0")
+        finally:
+            menu.remove()
+
+
+if __name__ == "__main__":
+    RUNPICK = os.path.join(sys.argv[1], "runpick")
+    unittest.main(argv=sys.argv[:1] + sys.argv[2:])

@@ -1,0 +1,125 @@
+// runpick.cfg: the four kinds of line, their order, the limits, and the named
+// program list that program lines make.
+#include "tests/launcher/launcher_fixture.h"
+
+namespace {
+
+using Config = LauncherDir;
+
+struct ConfigCase {
+    const char* what;
+    std::string text;
+    int colour;
+    bool pause;
+    bool named;
+    std::vector<std::string> titles;
+    std::vector<std::string> entries;
+};
+
+const std::string long_x(255, 'x');
+
+const ConfigCase config_cases[] = {
+    {"usage example, CR LF lines", "   1\r\n   Computer Magazine\r\n   July, 1992\r\n", 1, true, false,
+     {" Computer Magazine ", " July, 1992 "}, {}},
+    {"every scheme up to 7", "7", 7, true, false, {}, {}},
+    {"8 and 0 are titles", "8\n0\n", 1, true, false, {" 8 ", " 0 "}, {}},
+    {"colon prefix", "Colour:2\n", 2, true, false, {}, {}},
+    {"rest after the colon is not trimmed", "Colour: 2\n", 1, true, false, {"  2 "}, {}},
+    {"program line", "wp = Word processor\n", 1, true, true, {}, {"wp.EXE= Word processor"}},
+    {"colon before a program line", "Menu: wp=Word processor\n", 1, true, true, {}, {"wp.EXE=Word processor"}},
+    {"name with an extension", "edit.com=Editor\n", 1, true, true, {}, {"edit.com=Editor"}},
+    {"no pause", "2\nthe end: no pause\n", 2, false, false, {}, {}},
+    {"pause test comes before programs", "Demo=No pause needed\n", 1, false, false, {}, {}},
+    {"= first is a title", "=x\n", 1, true, false, {" =x "}, {}},
+    {"= first after the spaces: named, ignored", "A: =x\n", 1, true, true, {}, {}},
+    {"spaces only: a title of two spaces", "    \nNext\n", 1, true, false, {"  ", " Next "}, {}},
+    {"empty lines skipped", "\n\r\n\nTitle", 1, true, false, {" Title "}, {}},
+    {"three titles at most", "One\nTwo\nThree\nFour\n", 1, true, false, {" One ", " Two ", " Three "}, {}},
+    {"a title keeps 70 characters", long_x + "\n", 1, true, false, {" " + std::string(69, 'x')}, {}},
+    {"a line keeps 255 characters", long_x + "=cut off\n3\n", 3, true, false, {" " + std::string(69, 'x')}, {}},
+    {"an entry keeps 53 characters", "N=" + std::string(60, 'd'), 1, true, true, {},
+     {"N.EXE=" + std::string(47, 'd')}},
+    {"end-of-file mark", "3\n\x1a\nTitle\n", 3, true, false, {}, {}},
+};
+
+TEST_F(Config, LinesAreTakenByTheirKind)
+{
+    for (const ConfigCase& c : config_cases) {
+        SCOPED_TRACE(c.what);
+        config(c.text);
+        reset_launcher();
+        launcher.home_dir.assign(dir.c_str());
+        read_config();
+        EXPECT_EQ(launcher.colour_option, c.colour);
+        EXPECT_EQ(launcher.pause_after_run, c.pause);
+        EXPECT_EQ(launcher.named_list, c.named);
+        std::vector<std::string> titles, entries;
+        for (int i = 0; i < launcher.title_count; ++i) titles.push_back(text_of(launcher.titles[i]));
+        for (int i = 0; i < launcher.config_count; ++i) entries.push_back(text_of(launcher.config_entries[i]));
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(entries, c.entries);
+    }
+}
+
+TEST_F(Config, TwentyProgramLinesAtMost)
+{
+    std::string text;
+    for (int i = 1; i <= 21; ++i) text += "P" + std::to_string(i) + "=x\n";
+    config(text);
+    reset_launcher();
+    launcher.home_dir.assign(dir.c_str());
+    read_config();
+    ASSERT_EQ(launcher.config_count, 20);
+    EXPECT_EQ(text_of(launcher.config_entries[19]), "P20.EXE=x");
+}
+
+TEST_F(Config, FileNameIgnoresCaseAndAMissingFileKeepsTheDefaults)
+{
+    file("A.EXE", "");
+    EXPECT_EQ(run({}), -1);
+    EXPECT_EQ(launcher.colour_option, 1);
+    EXPECT_TRUE(launcher.pause_after_run);
+    EXPECT_EQ(launcher.title_count, 0);
+
+    file("RUNPICK.CFG", "4\nTitle\n");
+    EXPECT_EQ(run({}), -1);
+    EXPECT_EQ(launcher.colour_option, 4);
+    EXPECT_EQ(launcher.title_count, 1);
+}
+
+std::vector<std::pair<std::string, std::string>> menu_of()
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    for (int i = 0; i < launcher.entry_count; ++i)
+        out.push_back({text_of(launcher.menu_entries[i].file_name), text_of(launcher.menu_entries[i].label)});
+    return out;
+}
+
+// The named list keeps the order of the file, shows the descriptions, and
+// runs the file under the name the directory gives it.
+TEST_F(Config, NamedListInFileOrderWithDescriptions)
+{
+    file("WP.EXE", "");
+    file("A.EXE", "");
+    file("game.exe", "");
+    file("tool", "", 0755);
+    config("wp = Word processor\nmissing=Not there\nA=First\ngame=Game\ntool=Tool\n");
+    EXPECT_EQ(run({}), -1);
+    EXPECT_EQ(menu_of(), (std::vector<std::pair<std::string, std::string>>{
+                             {"WP.EXE", " Word processor "},
+                             {"A.EXE", "First" + std::string(11, ' ')},
+                             {"game.exe", "Game" + std::string(12, ' ')},
+                             {"tool", "Tool" + std::string(12, ' ')},
+                         }));
+    EXPECT_EQ(launcher.label_width, 16);
+}
+
+TEST_F(Config, NamedProgramsNotFoundEndTheLauncher)
+{
+    file("A.EXE", "");
+    config("nothing=Not here\n");
+    EXPECT_EQ(run({}), 0);
+    EXPECT_EQ(cells(1, 1, 25), "Required files not found ");
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+// A book image is checked before anything trusts it: by bookpack when it
+// attaches or dumps one, and by the book executable when it starts.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cctype>
+#include <functional>
+#include <string>
+#include <vector>
+#include "packer/book_packer.h"
+#include "platform/book/book_container.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+const char source[] = "@title Checked\n@section One\nfirst line\n@section Two\nsecond line\n";
+
+std::vector<uint8_t> sound_image()
+{
+    return platform::image_bytes(pack_book(source).book);
+}
+
+BookHeader& header_of(std::vector<uint8_t>& image) { return *reinterpret_cast<BookHeader*>(image.data()); }
+
+constexpr size_t first_block = sizeof(BookHeader) + 2;   // after the block's size word
+
+struct Damage {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> apply;
+    const char* problem;
+};
+
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.what; }
+
+const Damage damages[] = {
+    {"no blocks", [](auto& i) { header_of(i).block_count = 0; }, "block count"},
+    {"eight blocks", [](auto& i) { header_of(i).block_count = 8; }, "block count"},
+    {"a block missing", [](auto& i) { header_of(i).block_count = 2; }, "block 2 is missing"},
+    {"a block cut short", [](auto& i) { i.resize(i.size() - 3); }, "cut short"},
+    {"bytes after the blocks", [](auto& i) { i.push_back(0); }, "bytes follow"},
+    {"a header cut short", [](auto& i) { i.resize(100); }, "shorter than a book header"},
+    {"no lines", [](auto& i) { header_of(i).line_count = 0; }, "line count"},
+    {"too many lines", [](auto& i) { header_of(i).line_count = 16801; }, "line count"},
+    {"a line outside its block", [](auto& i) { header_of(i).line_offset[3] = 60000; },
+     "line 3 starts outside"},
+    {"a block not ending a line", [](auto& i) { i.back() = 'x'; }, "does not end a line"},
+    {"the last block's last line wrong", [](auto& i) { header_of(i).block_last_line[0] = 2; },
+     "out of order"},
+    {"a section outside the book", [](auto& i) { header_of(i).section_start_line[1] = 99; },
+     "outside the book"},
+    {"sections out of order", [](auto& i) { header_of(i).section_start_line[1] = 1; }, "ascend"},
+    {"too many sections", [](auto& i) { header_of(i).section_count = 57; }, "sections"},
+    {"section counts differ", [](auto& i) { header_of(i).section_start_count = 1; }, "section start count"},
+    {"a title too long", [](auto& i) { header_of(i).status_title.len = 31; }, "title"},
+    {"a name too long", [](auto& i) { header_of(i).section_names[0].len = 41; }, "section name"},
+    {"an info line too long", [](auto& i) { header_of(i).info_line_count = 1; header_of(i).info_lines[0].len = 59; },
+     "info line"},
+    {"too many banner lines", [](auto& i) { header_of(i).banner_line_count = 4; }, "banner"},
+    {"a colour scheme past 18", [](auto& i) { header_of(i).colour_scheme = 19; }, "colour scheme"},
+    {"an output permission past 2", [](auto& i) { header_of(i).output_permission = 3; }, "output"},
+};
+
+std::string case_name(const ::testing::TestParamInfo<Damage>& info)
+{
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p) name += std::isalnum(*p) ? *p : '_';
+    return name;
+}
+
+class DamagedImages : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedImages, AreRefused)
+{
+    std::vector<uint8_t> image = sound_image();
+    GetParam().apply(image);
+    platform::StoredBook book;
+    const std::string problem = platform::read_image(image.data(), image.size(), book);
+    EXPECT_FALSE(problem.empty());
+    EXPECT_NE(problem.find(GetParam().problem), std::string::npos) << problem;
+}
+
+INSTANTIATE_TEST_SUITE_P(BookImage, DamagedImages, ::testing::ValuesIn(damages), case_name);
+
+TEST(BookImage, ASoundImageReadsBack)
+{
+    const std::vector<uint8_t> image = sound_image();
+    platform::StoredBook book;
+    EXPECT_EQ(platform::read_image(image.data(), image.size(), book), "");
+    EXPECT_EQ(platform::image_bytes(book), image);
+}
+
+// --- book executables ---------------------------------------------------
+
+std::vector<uint8_t> bytes_of(const std::string& path)
+{
+    const std::string s = read_text_file(path);
+    return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+void write_executable(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    write_text_file(path, std::string(bytes.begin(), bytes.end()));
+    ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+}
+
+struct BrokenExecutable {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> apply;
+    const char* message;
+};
+
+void PrintTo(const BrokenExecutable& c, std::ostream* os) { *os << c.what; }
+
+std::vector<uint8_t> engine() { return bytes_of(ENGINE_PATH); }
+
+const BrokenExecutable broken[] = {
+    {"the bare engine", [](auto& exe) { exe = engine(); }, "no book image is attached"},
+    {"cut short", [](auto& exe) { exe.resize(exe.size() - 100); }, "no book image is attached (or the file was cut short)"},
+    {"a byte of the image changed", [](auto& exe) { exe[exe.size() - 200] ^= 0x20; }, "damaged"},
+    {"a trailer claiming too much", [](auto& exe) { exe[exe.size() - 5] = 0x7F; }, "cut short"},
+    {"a sound checksum over an unsound image",
+     [](auto& exe) {
+         std::vector<uint8_t> image = sound_image();
+         header_of(image).line_offset[1] = 60000;
+         exe = platform::attach_image(engine(), image);
+     },
+     "unsound: line 1 starts outside its block"},
+};
+
+std::string broken_name(const ::testing::TestParamInfo<BrokenExecutable>& info)
+{
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p) name += std::isalnum(*p) ? *p : '_';
+    return name;
+}
+
+class BrokenExecutables : public ::testing::TestWithParam<BrokenExecutable> {};
+
+TEST_P(BrokenExecutables, EndWithAMessageBeforeTheScreenIsTouched)
+{
+    std::vector<uint8_t> exe = platform::attach_image(engine(), sound_image());
+    GetParam().apply(exe);
+    const std::string path = scratch_dir() + "/book";
+    write_executable(path, exe);
+    const ProgramRun run = run_program(path);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind(path + ": ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(BookExecutable, BrokenExecutables, ::testing::ValuesIn(broken), broken_name);
+
+TEST(BookExecutable, AnEngineThatCarriesABookGetsTheNewOneInstead)
+{
+    const std::vector<uint8_t> first = platform::attach_image(engine(), sound_image());
+    PackResult other = pack_book("@title Other\nother text\n");
+    const std::vector<uint8_t> image = platform::image_bytes(other.book);
+    const std::vector<uint8_t> second = platform::attach_image(first, image);
+    EXPECT_EQ(second.size(), engine().size() + image.size() + platform::trailer_size);
+    const platform::AttachedImage found = platform::find_attached(second);
+    EXPECT_EQ(found.state, platform::Attached::present);
+    EXPECT_EQ(std::vector<uint8_t>(second.begin() + found.image_start, second.end() - 16), image);
+}
+
+// --- bookpack's outputs -------------------------------------------------
+
+std::string bookpack(const std::string& args)
+{
+    return std::string(BOOKPACK_PATH) + " --engine " + ENGINE_PATH + " " + args;
+}
+
+TEST(Bookpack, WritesTheImageAttachesItAndDumpsBoth)
+{
+    const std::string dir = scratch_dir();
+    write_text_file(dir + "/b.book", source);
+    ASSERT_EQ(run_program(bookpack("--image " + dir + "/b.book")).exit_code, 0);
+    ASSERT_TRUE(file_exists(dir + "/b.img"));
+    EXPECT_EQ(bytes_of(dir + "/b.img"), sound_image());
+    ASSERT_EQ(run_program(bookpack("--attach " + dir + "/b.img -o " + dir + "/exe")).exit_code, 0);
+    ASSERT_EQ(run_program(bookpack(dir + "/b.book")).exit_code, 0);
+    EXPECT_EQ(bytes_of(dir + "/exe"), bytes_of(dir + "/b"));
+    EXPECT_EQ(access((dir + "/b").c_str(), X_OK), 0);
+    for (const char* file : {"/b.img", "/b"}) {
+        const ProgramRun run = run_program(bookpack("--dump " + dir + file));
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_NE(run.out.find("title                 \"Checked\""), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("section 2             line 4  \"Two\""), std::string::npos);
+        EXPECT_NE(run.out.find("     4 text    | second line"), std::string::npos);
+    }
+}
+
+TEST(Bookpack, RefusesToAttachOrDumpAnUnsoundImage)
+{
+    const std::string dir = scratch_dir();
+    std::vector<uint8_t> image = sound_image();
+    header_of(image).section_start_line[0] = 0;
+    write_text_file(dir + "/bad.img", std::string(image.begin(), image.end()));
+    ProgramRun run = run_program(bookpack("--attach " + dir + "/bad.img -o " + dir + "/exe"));
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("not a sound book image: a section starts outside the book"), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(file_exists(dir + "/exe"));
+    run = run_program(bookpack("--dump " + dir + "/bad.img"));
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(Bookpack, ExplainsItsUsage)
+{
+    const ProgramRun help = run_program(std::string(BOOKPACK_PATH) + " --help");
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_NE(help.out.find("Usage: bookpack"), std::string::npos);
+    const ProgramRun wrong = run_program(std::string(BOOKPACK_PATH) + " --frobnicate x.book");
+    EXPECT_EQ(wrong.exit_code, 1);
+    EXPECT_NE(wrong.err.find("unknown option --frobnicate"), std::string::npos);
+}
+
+} // namespace
