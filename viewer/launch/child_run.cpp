@@ -110,7 +110,7 @@ void run_program(Text name, Text arguments, bool no_swap)
     }
     char program[ProgramPath::capacity + 1];
     char tail[String255::capacity + 1];
-    zero_ended(path, program);
+    path.to_zero_ended(program);
     zero_ended(arguments, tail);
     run_result = platform::exec_program(program, tail);
 }
