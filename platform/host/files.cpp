@@ -186,7 +186,9 @@ uint16_t file_delete(const char* name)
     const ResolvedName resolved = host::resolve_name(name);
     struct stat st;
     if (lstat(resolved.path.c_str(), &st) != 0) return host::lookup_error(resolved, errno);
-    if (S_ISDIR(st.st_mode) || host::read_only(st)) return dos_access_denied;
+    // Devices are not files to delete, as DOS refuses to delete "NUL".
+    const bool file_entry = S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+    if (!file_entry || host::read_only(st)) return dos_access_denied;
     if (unlink(resolved.path.c_str()) != 0) return dos_error(errno);
     return dos_ok;
 }

@@ -4,13 +4,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include "platform/host.h"
+#include "platform/host/held_output.h"
 
 extern char** environ;
 
 namespace platform {
 
 namespace {
+bool holding_stdout = false;
+std::string held_stdout;
 int arg_count = 0;
 const char* const* arg_values = nullptr;
 
@@ -48,7 +52,26 @@ const char* get_env_nocase(const char* name)
     return nullptr;
 }
 
-void write_stdout(const uint8_t* text, uint16_t count) { write_all(1, text, count); }
+void write_stdout(const uint8_t* text, uint16_t count)
+{
+    if (holding_stdout) {
+        held_stdout.append(reinterpret_cast<const char*>(text), count);
+    } else {
+        write_all(1, text, count);
+    }
+}
+
+void host::hold_stdout(bool on)
+{
+    holding_stdout = on;
+    if (on || held_stdout.empty()) return;
+    const std::string text = std::move(held_stdout);
+    held_stdout.clear();
+    for (size_t at = 0; at < text.size(); at += 0xFFFF) {
+        const size_t n = text.size() - at < 0xFFFF ? text.size() - at : 0xFFFF;
+        write_all(1, reinterpret_cast<const uint8_t*>(text.data() + at), static_cast<uint16_t>(n));
+    }
+}
 void write_stderr(const uint8_t* text, uint16_t count) { write_all(2, text, count); }
 
 void get_date(uint16_t* year, uint8_t* month, uint8_t* day, uint8_t* weekday)

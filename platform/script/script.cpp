@@ -20,6 +20,9 @@ struct ScriptState {
     uint32_t poll_count = 0;
     uint32_t present_count = 0;
     uint32_t terminal_releases = 0;
+    std::function<void(uint16_t)> delay_hook;
+    std::function<void()> poll_hook;
+    std::function<void()> idle_hook;
 } state;
 
 // A key that has come due joins the queue.
@@ -108,6 +111,9 @@ std::string screen_text()
     return s;
 }
 
+void on_delay(const std::function<void(uint16_t ms)>& hook) { state.delay_hook = hook; }
+void on_poll(const std::function<void()>& hook) { state.poll_hook = hook; }
+void on_idle(const std::function<void()>& hook) { state.idle_hook = hook; }
 uint32_t clock_ms() { return state.clock; }
 uint32_t polls() { return state.poll_count; }
 uint32_t presents() { return state.present_count; }
@@ -122,6 +128,7 @@ const DisplayProfile& display_profile() { return script::state.profile; }
 bool key_waiting()
 {
     ++script::state.poll_count;
+    if (script::state.poll_hook) script::state.poll_hook();
     script::release_due_keys();
     return !script::state.keys.empty();
 }
@@ -142,10 +149,16 @@ void idle()
         script::release_due_keys();
         return;
     }
+    if (script::state.idle_hook) script::state.idle_hook();
+    if (script::keys_left() > 0) return;
     throw script::KeysRanOut{};
 }
 
-void delay(uint16_t ms) { script::state.clock += ms; }
+void delay(uint16_t ms)
+{
+    script::state.clock += ms;
+    if (script::state.delay_hook) script::state.delay_hook(ms);
+}
 void bell() {}
 void present() { ++script::state.present_count; }
 

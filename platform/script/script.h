@@ -44,6 +44,14 @@ uint8_t char_at(int col, int row);         // 1-based, as the console kit counts
 uint8_t attr_at(int col, int row);
 std::string row_text(int row);             // the 80 characters of a row
 std::string screen_text();                 // every row, each ended by '\n'
+// Called at every delay once the clock has moved on, and at every key-waiting
+// poll, so that a test can read the screen of a timed message or of a long
+// operation while it runs; reset() removes them.
+void on_delay(const std::function<void(uint16_t ms)>& hook);
+void on_poll(const std::function<void()>& hook);
+// Called when the program waits for a key and none is queued: the keys it
+// pushes are typed then, after everything before them has been handled.
+void on_idle(const std::function<void()>& hook);
 uint32_t clock_ms();
 uint32_t polls();                          // key-waiting polls so far
 uint32_t presents();                       // times the screen was shown

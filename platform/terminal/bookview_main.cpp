@@ -1,14 +1,15 @@
-// The viewer's main program, for now: loads the attached book and prints it
-// as the packer's dump does, until the page display takes over.
-#include <cstdio>
-#include "packer/book_dump.h"
+// The viewer's POSIX main program: the book attached to this program's own
+// file, checked before the terminal is touched; then the terminal, and the
+// engine's main program.
 #include "platform/book.h"
-#include "platform/host.h"
+#include "platform/terminal/terminal.h"
+#include "viewer/engine/book_image.h"
+#include "viewer/engine/viewer.h"
 
 int main(int argc, char** argv)
 {
-    platform::set_arguments(argc, argv);
-    const std::string text = dump_book(platform::attached_book());
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return 0;
+    const platform::BookParts book = platform::attached_book();
+    platform::terminal_start(argc, argv);
+    attach_book(book);
+    bookview_main();
 }

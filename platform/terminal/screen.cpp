@@ -8,6 +8,7 @@
 #include <cstring>
 #include "common/cp437.h"
 #include "platform/frontend.h"
+#include "platform/host/held_output.h"
 #include "platform/pc/model.h"
 #include "platform/terminal/cell_style.h"
 #include "platform/terminal/screen.h"
@@ -117,6 +118,7 @@ void redraw_everything()
 void screen_start(bool colours)
 {
     state.owned = true;
+    host::hold_stdout(true);
     state.colours = colours;
     if (state.colours) {
         start_color();
@@ -138,11 +140,13 @@ void screen_leave()
     endwin();
     state.owned = false;
     arm_fatal_restore(false);
+    host::hold_stdout(false);
 }
 
 void screen_return()
 {
     state.owned = true;
+    host::hold_stdout(true);
     arm_fatal_restore(true);
     reset_prog_mode();
     read_terminal_size();

@@ -1,6 +1,8 @@
 // Files by DOS handle on the POSIX host: names matched ignoring case, DOS
 // error codes, truncation by a write of 0 bytes, devices, attributes.
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <cstring>
@@ -102,6 +104,10 @@ TEST(HostFiles, FailuresGiveDosErrorCodes)
     EXPECT_EQ(file_delete("locked.txt"), dos_access_denied);
     EXPECT_EQ(file_delete("sub"), dos_access_denied);
     EXPECT_EQ(file_delete("missing.txt"), dos_file_not_found);
+    if (mknod("device", S_IFCHR | 0666, makedev(1, 3)) == 0) {   // a null device, where allowed
+        EXPECT_EQ(file_delete("device"), dos_access_denied);
+        EXPECT_TRUE(d.has("device"));
+    }
     EXPECT_EQ(d.get("locked.txt"), "keep");
 
     ASSERT_EQ(file_open("file.txt", access_read, &h), dos_ok);

@@ -1,0 +1,14 @@
+// The printer of the first parallel port ("LPT1") as a byte channel: opened
+// for one printout, written, closed. Its readiness is the BIOS printer status
+// (bios_printer_status in platform/pc.h). Results are DOS error codes.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+uint16_t printer_open();
+// Every byte is stored or the write reports an error.
+uint16_t printer_write(const uint8_t* bytes, uint16_t count);
+uint16_t printer_close();
+
+} // namespace platform

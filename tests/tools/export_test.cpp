@@ -1,0 +1,259 @@
+// Sending text to a file: the range question, the file name and file-exists
+// questions, the output format byte for byte, Esc while writing, and the
+// failures.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include "tests/tools/tools_fixture.h"
+#include "viewer/engine/view_state.h"
+#include "viewer/tools/search_state.h"
+
+namespace {
+
+class ExportTest : public ToolsTest {
+protected:
+    // T, the range letter (or Enter), the file name and Enter.
+    void export_to(const std::string& name, char range = 'W')
+    {
+        type("T");
+        if (range) type(std::string(1, range)); else enter();
+        type(name);
+        enter();
+    }
+};
+
+// What an export of these numbered lines writes.
+std::string exported(int first, int last)
+{
+    std::string text = "\r\n\r\n";
+    for (int i = first; i <= last; ++i) text += "Line " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+TEST_F(ExportTest, TheFileHoldsEachLineAsPlainTextByteForByte)
+{
+    const std::string lines[] = {
+        "plain line",
+        "\x06" "bold\x05 and \x10it\x11 and \x03un\x04",
+        "-C-a comment line is left out",
+        std::string("\0-\1C\1-\1x\2", 9),   // a picture line reading "-C-xx" is written
+        "form\x0c" "feed",
+        "~",
+        "box \xC4\xCD\xB3\xDA\xFF\x80",
+        "a\tb",
+        "[Xprog]run",
+    };
+    open_book(book_of(std::vector<std::string>(std::begin(lines), std::end(lines)),
+                      [](BookHeader& h) { h.left_margin = 2; h.phrases_packed = 0; }));
+    export_to("out.txt");
+    run_viewer_until_keys_run_out();
+    EXPECT_EQ(dir.get("out.txt"),
+              "\r\n\r\n"
+              "  plain line\r\n"
+              "  <bold> and <it> and <un>\r\n"
+              "  -C-xx\r\n"
+              "  form feed\r\n"
+              "  \r\n"
+              "  box \xC4\xCD\xB3\xDA\xFF\x80\r\n"
+              "  a        b\r\n"
+              "  [Xprog]run\r\n");
+    EXPECT_NE(status_row().find("PgUp/Dn"), std::string::npos) << "no message on success";
+}
+
+TEST_F(ExportTest, AWideMarginKeepsEveryCharacterOfALongLine)
+{
+    const std::string longest(255, 'x');
+    open_book(book_of({longest}, [](BookHeader& h) { h.left_margin = 80; }));
+    export_to("wide.txt");
+    run_viewer_until_keys_run_out();
+    EXPECT_EQ(dir.get("wide.txt"), "\r\n\r\n" + std::string(80, ' ') + longest + "\r\n");
+}
+
+TEST_F(ExportTest, TheRangeIsTheWholeBookTheSectionTheScreenOrTheMarkedBlock)
+{
+    struct Case {
+        const char* what;
+        bool sections;
+        std::vector<uint16_t> keys_before;   // character keys or BIOS keys
+        char range;                          // 0: Enter
+        int first, last;
+    } cases[] = {
+        {"whole book", false, {}, 'W', 1, 60},
+        {"Enter without a mark is S, and S without sections is W", false, {}, 0, 1, 60},
+        {"the section at the top", true, {'C', '+', '+'}, 'S', 30, 44},
+        {"the lines before the first section count as the first", true, {'C'}, 'S', 15, 29},
+        {"the screen", false, {keys::down, keys::down}, 'C', 3, 25},
+        {"the screen at the end of the book", false, {keys::end}, 'C', 38, 60},
+        {"Enter with a mark is M", false, {'B', keys::down, keys::down}, 0, 23, 25},
+    };
+    for (const Case& c : cases) {
+        open_book(book_of(numbered_lines(60), {},
+                          c.sections ? Sections{{"One", 15}, {"Two", 30}, {"Three", 45}} : Sections{}));
+        for (uint16_t k : c.keys_before) {
+            if (k < 256) type(std::string(1, char(k))); else press(k);
+        }
+        export_to("range.txt", c.range);
+        run_viewer_until_keys_run_out();
+        EXPECT_EQ(dir.get("range.txt"), exported(c.first, c.last)) << c.what;
+        std::filesystem::remove(dir.at("range.txt"));
+    }
+}
+
+TEST_F(ExportTest, MarkedWithoutABlockSaysSoAndAsksNoFileName)
+{
+    open_book(book_of(numbered_lines(30)));
+    type("T");
+    type("M");
+    enter();   // the message's key
+    run_viewer_until_keys_run_out();
+    EXPECT_TRUE(saw_status("  No text has been marked.  Press \"B\" to mark a block.  Press any key.  "));
+    EXPECT_FALSE(saw_status(" Filename to send to: "));
+    EXPECT_EQ(answer_key, answer_cancelled);
+    EXPECT_NE(status_row().find("PgUp/Dn"), std::string::npos);
+}
+
+TEST_F(ExportTest, TheRangeQuestionStopsAGrowingMark)
+{
+    open_book(book_of(numbered_lines(60)));
+    type("B");
+    press(keys::down);
+    type("T");
+    esc();
+    press(keys::down);
+    press(keys::down);
+    run_viewer_until_keys_run_out();
+    EXPECT_TRUE(view.mark_on);
+    EXPECT_FALSE(view.mark_growing);
+    EXPECT_EQ(view.mark_first, 23);
+    EXPECT_EQ(view.mark_last, 24);
+}
+
+TEST_F(ExportTest, AnExistingFileIsAppendedToOrOverwrittenAndTheAnswersAreRemembered)
+{
+    open_book(book_of(numbered_lines(2)));
+    dir.put("book.txt", "earlier\r\n");
+    export_to("book.txt");
+    enter();                 // the offered A
+    then([this] {
+        type("T");
+        type("W");
+        enter();             // the offered file name
+        enter();
+    });
+    run_viewer_until_keys_run_out();
+    EXPECT_TRUE(saw_status(" Filename to send to: book.txt "));
+    EXPECT_EQ(dir.get("book.txt"), "earlier\r\n" + exported(1, 2) + exported(1, 2));
+
+    open_book(book_of(numbered_lines(2)));
+    export_to("book.txt");
+    type("o");
+    then([this] {
+        export_to("book.txt");
+        esc();               // writes nothing
+        // A file that is not there is created, whatever the last answer was.
+        export_to("new.txt");
+    });
+    run_viewer_until_keys_run_out();
+    EXPECT_TRUE(saw_status(" File already exists, <A>ppend or <O>verwrite ? (or Esc) A "));
+    EXPECT_TRUE(saw_status(" File already exists, <A>ppend or <O>verwrite ? (or Esc) O "));
+    EXPECT_EQ(dir.get("book.txt"), exported(1, 2));
+    EXPECT_EQ(dir.get("new.txt"), exported(1, 2));
+}
+
+TEST_F(ExportTest, TheStatusRowNamesTheFileWhileSending)
+{
+    open_book(book_of(numbered_lines(3)));
+    std::string banner;
+    script::on_poll([&] {
+        const std::string row = script::row_text(25);
+        if (row.rfind(" . . . sending", 0) == 0) banner = row.substr(0, 32);
+    });
+    export_to("Out.txt");
+    run_viewer_until_keys_run_out();
+    EXPECT_EQ(banner.substr(0, 31), " . . . sending text to OUT.TXT ");
+}
+
+// Esc while the lines are written: the file goes back to what it was.
+TEST_F(ExportTest, EscWhileWritingLeavesTheDiskAsItWas)
+{
+    const bool device = mknod("null-device", S_IFCHR | 0666, makedev(1, 3)) == 0;
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* earlier;   // nullptr: no such file
+        char answer;
+    } cases[] = {
+        {"a file it created", "new.txt", nullptr, 0},
+        {"a file it overwrote", "old.txt", "old content\r\n", 'O'},
+        {"a file it appended to", "log.txt", "kept\r\nas it was", 'A'},
+        {"a device", "null-device", nullptr, 'O'},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.name) == "null-device" && !device) continue;
+        if (c.earlier) dir.put(c.name, c.earlier);
+        open_book(book_of(numbered_lines(3000)));
+        export_to(c.name);
+        if (c.answer) type(std::string(1, c.answer));
+        // Esc arrives after 500 lines, when several buffers have gone out.
+        int sending_polls = 0;
+        uintmax_t size_before_esc = 0;
+        script::on_poll([&] {
+            if (script::row_text(25).rfind(" . . . sending", 0) != 0) return;
+            if (++sending_polls == 1) script::push_key_after_polls(keys::esc, 500);
+            if (sending_polls == 500 && c.answer == 'A') size_before_esc = std::filesystem::file_size(dir.at(c.name));
+        });
+        run_viewer_until_keys_run_out();
+        EXPECT_EQ(script::keys_left(), 0u) << c.what;
+        if (std::string(c.name) == "null-device") {
+            EXPECT_TRUE(dir.has(c.name)) << "a device is never deleted";
+        } else if (c.answer == 'A') {
+            EXPECT_GT(size_before_esc, std::string(c.earlier).size()) << c.what;
+            EXPECT_EQ(dir.get(c.name), c.earlier) << c.what;
+        } else {
+            EXPECT_FALSE(dir.has(c.name)) << c.what;
+        }
+        EXPECT_NE(status_row().find("PgUp/Dn"), std::string::npos) << c.what;
+        EXPECT_EQ(script::row_text(2).substr(0, 6), "Line 1") << c.what;
+    }
+}
+
+TEST_F(ExportTest, AFailingWriteIsReportedAndTheViewerGoesOn)
+{
+    open_book(book_of(numbered_lines(200)));
+    export_to("/dev/full");
+    type("O");
+    then([this] {
+        enter();   // the message's key
+        type("F");
+        type("Line 150");
+        enter();
+        enter();
+    });
+    run_viewer_until_keys_run_out();
+    EXPECT_TRUE(saw_status("  File write error.  Press any key.  "));
+    EXPECT_EQ(search.next_line, 151);
+}
+
+TEST_F(ExportTest, AFileThatCannotBeCreatedIsNamedInTheMessage)
+{
+    dir.put("locked.txt", "keep", 0444);
+    struct Case {
+        const char* name;
+        char answer;
+    } cases[] = {{"", 0}, {"nodir/x.txt", 0}, {"locked.txt", 'O'}, {"locked.txt", 'A'}};
+    for (const Case& c : cases) {
+        open_book(book_of(numbered_lines(3)));
+        export_to(c.name);
+        if (c.answer) type(std::string(1, c.answer));
+        run_viewer_until_keys_run_out();
+        EXPECT_EQ(status_row().substr(0, 35 + std::string(c.name).size()),
+                  "  Cannot create " + std::string(c.name) + ".  Press any key.  ")
+            << c.name;
+    }
+    EXPECT_EQ(dir.get("locked.txt"), "keep");
+    EXPECT_FALSE(dir.has("nodir"));
+}
+
+} // namespace

@@ -1,0 +1,153 @@
+// The key loop and its key tables.
+#include "viewer/engine/key_loop.h"
+#include <cstdint>
+#include "common/bytes.h"
+#include "console/screen.h"
+#include "platform/pc.h"
+#include "viewer/engine/book_image.h"
+#include "viewer/engine/colours.h"
+#include "viewer/engine/display.h"
+#include "viewer/engine/navigation.h"
+#include "viewer/engine/section_menu.h"
+#include "viewer/engine/view_state.h"
+#include "viewer/engine/viewer.h"
+#include "viewer/launch/launch.h"
+#include "viewer/tools/search_state.h"
+#include "viewer/tools/tools.h"
+
+namespace {
+
+constexpr uint8_t key_enter = 13;
+constexpr uint8_t key_esc = 27;
+constexpr uint8_t scan_f10 = 0x44;
+
+struct KeyAction {
+    uint8_t code;
+    void (*action)();
+};
+
+void cycle_colours()
+{
+    if (!is_colour_display()) return;
+    next_scheme();
+    draw_status_line();
+    render_page();
+}
+
+void next_section_key()
+{
+    if (book().section_start_count > 0) next_section();
+}
+
+void fresh_search()
+{
+    search.search_repeat = false;
+    find_text();
+}
+
+void repeat_search()
+{
+    if (search.search_text.empty()) return;
+    search.search_repeat = true;
+    find_text();
+    search.search_repeat = false;
+}
+
+void menu_key()
+{
+    if (book().section_count > 1) section_menu();
+}
+
+void print_key()
+{
+    const uint8_t permission = book().output_permission;
+    if (permission == 1 || permission == 2) print_text();
+}
+
+void export_key()
+{
+    if (book().output_permission == 2) export_text();
+}
+
+void escape_key()
+{
+    if (book().section_count > 1) {
+        section_menu();
+    } else {
+        quit_question();
+    }
+}
+
+constexpr KeyAction extended_keys[] = {
+    {0x48, line_up},        {0x50, line_down},      {0x51, page_down},
+    {0x49, page_up},        {0x47, go_to_start},    {0x84, go_to_start},
+    {0x4F, go_to_end},      {0x56, go_to_end},      {0x4B, scroll_left_1},
+    {0x4D, scroll_right_1}, {0x0F, scroll_left_8},  {0x53, scroll_left_8},
+    {0x54, scroll_right_8}, {0x2E, cycle_colours},  {0x3B, show_help},
+};
+
+constexpr KeyAction character_keys[] = {
+    {' ', line_down},         {9, scroll_right_8},  {'+', next_section_key},
+    {'-', previous_section},  {'B', toggle_mark},   {'S', save_position},
+    {19, restore_position},   {'F', fresh_search},  {'R', repeat_search},
+    {12, repeat_search},      {'I', show_info},     {'H', show_help},
+    {'M', menu_key},          {'P', print_key},     {'T', export_key},
+    {'X', launch_menu},       {key_esc, escape_key},
+};
+
+template <int N>
+void dispatch(const KeyAction (&table)[N], uint8_t code)
+{
+    for (const KeyAction& k : table) {
+        if (k.code == code) {
+            k.action();
+            return;
+        }
+    }
+}
+
+// One pass: returns false after Q.
+bool key_loop_pass()
+{
+    uint8_t key = upper_ascii(read_key());
+    if (screen.extended_key && key == scan_f10) {
+        screen.extended_key = false;
+        key = 'M';
+    }
+    if (search.enter_repeats) {
+        search.enter_repeats = !screen.extended_key && key == key_enter;
+        if (search.enter_repeats) key = 'R';
+    }
+    const bool extended = screen.extended_key;
+    if (extended) {
+        dispatch(extended_keys, key);
+    } else {
+        dispatch(character_keys, key);
+    }
+    draw_position();
+    return extended || key != 'Q';
+}
+
+} // namespace
+
+void run_key_loop()
+{
+    while (key_loop_pass()) {}
+}
+
+void quit_question()
+{
+    goto_xy(1, view.screen_rows);
+    platform::con_set_text_attr(0x07);
+    write_here("  Quit? (Y/N) Y  ");
+    goto_xy(static_cast<uint8_t>(where_x() - 3), view.screen_rows);
+    cursor_on();
+    for (;;) {
+        const uint8_t key = upper_ascii(read_key());
+        if (screen.extended_key) continue;   // only character keys answer
+        if (key == key_enter || key == 'Y') quit_viewer();
+        if (key == key_esc || key == 'N') break;
+    }
+    cursor_off();
+    draw_status_line();
+}

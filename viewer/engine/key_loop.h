@@ -1,0 +1,6 @@
+// The key loop: one key at a time, upper-cased and handed to its action,
+// until Q; the quit question of Esc in a book with at most one section.
+#pragma once
+
+void run_key_loop();
+void quit_question();

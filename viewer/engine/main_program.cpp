@@ -1,0 +1,14 @@
+// The viewer program: the console kit's start, the swap executor's start,
+// the viewer itself, and exit code 0.
+#include "console/screen.h"
+#include "platform/exit.h"
+#include "viewer/engine/viewer.h"
+#include "viewer/launch/swap.h"
+
+void bookview_main()
+{
+    console_start();
+    swap_start();
+    run_viewer();
+    platform::exit_program(0);
+}

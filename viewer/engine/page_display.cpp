@@ -1,0 +1,160 @@
+// Book lines on the text rows: margin, colour codes, picture runs, phrases,
+// the sideways scroll and the edge markers, drawn element by element
+// straight into the screen.
+#include "common/phrase_table.h"
+#include "console/screen.h"
+#include "viewer/engine/book_image.h"
+#include "viewer/engine/display.h"
+#include "viewer/engine/view_state.h"
+
+namespace {
+
+constexpr uint8_t left_marker = 174;
+constexpr uint8_t right_marker = 175;
+constexpr int last_column = 80;
+
+struct RowDraw {
+    LineCursor cursor;
+    uint8_t row;
+    bool marked;
+    uint8_t attr;   // the drawing attribute
+    int col;        // where the next element goes
+};
+
+bool is_marked(uint16_t line)
+{
+    return view.mark_on && view.mark_first <= line && line <= view.mark_last;
+}
+
+void put_copies(const RowDraw& d, int col, uint8_t attr, uint8_t ch, int count)
+{
+    if (count > 0) fast_write(static_cast<uint8_t>(col), d.row, attr, char_string(ch, static_cast<uint8_t>(count)));
+}
+
+void put_char(const RowDraw& d, int col, uint8_t ch)
+{
+    const uint8_t one[1] = {ch};
+    fast_write(static_cast<uint8_t>(col), d.row, d.attr, Text(one, 1));
+}
+
+uint8_t run_attr(const RowDraw& d, const Element& run)
+{
+    return d.marked ? view.mark_attr : run.attr;
+}
+
+uint8_t colour_code_attr(uint8_t code)
+{
+    switch (code) {
+    case 6: return view.hilite1_attr;
+    case 16: return view.hilite2_attr;
+    case 3: return view.hilite3_attr;
+    default: return view.normal_attr;
+    }
+}
+
+int columns_left(int col) { return last_column + 1 - col; }
+int at_most(int a, int b) { return a < b ? a : b; }
+
+// Whether anything with a width follows in the line.
+bool more_to_show(LineCursor cursor)
+{
+    Element e;
+    while (next_element(cursor, e))
+        if (e.width > 0) return true;
+    return false;
+}
+
+// Skips the columns hidden by the sideways scroll and draws the visible tail
+// of the element that straddles the left edge. False when the whole line
+// lies left of the edge.
+bool skip_hidden_columns(RowDraw& d, int w)
+{
+    Element e{};
+    Element straddling{};
+    while (w <= view.column_offset) {
+        if (!next_element(d.cursor, e)) return false;
+        w += e.width;
+        straddling = e;
+    }
+    d.col = w - view.column_offset + 1;
+    if (is_picture(d.cursor)) {
+        put_copies(d, 1, run_attr(d, straddling), straddling.glyph, d.col - 1);
+    } else {
+        put_copies(d, 1, d.attr, ' ', d.col - 1);
+    }
+    return true;
+}
+
+// Draws the elements up to the line's end or to the first that no longer
+// fits; true when the line holds more than the row shows.
+bool draw_elements(RowDraw& d)
+{
+    Element e;
+    while (next_element(d.cursor, e)) {
+        switch (e.kind) {
+        case element_run:
+            if (d.col <= last_column) {
+                const int n = at_most(e.count, columns_left(d.col));
+                put_copies(d, d.col, run_attr(d, e), e.glyph, n);
+                d.col += n;
+            }
+            break;
+        case element_colour:
+            if (!d.marked) d.attr = colour_code_attr(e.byte);
+            break;
+        case element_tab:
+            if (d.col <= last_column) put_copies(d, d.col, d.attr, ' ', at_most(8, columns_left(d.col)));
+            d.col += 8;
+            break;
+        case element_phrase:
+            // A phrase is drawn whole or not at all; one that does not fit
+            // ends the row, whose rest is then cleared.
+            if (d.col + e.width - 1 > last_column) return true;
+            fast_write(static_cast<uint8_t>(d.col), d.row, d.attr, phrase_of(e.byte));
+            d.col += e.width;
+            break;
+        default:
+            if (d.col > last_column) return e.kind != element_hidden || more_to_show(d.cursor);
+            if (e.kind == element_hidden) break;
+            put_char(d, d.col, e.glyph);
+            ++d.col;
+            break;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void render_line(uint16_t line, uint8_t row)
+{
+    RowDraw d{};
+    d.row = row;
+    d.marked = is_marked(line);
+    d.attr = d.marked ? view.mark_attr : view.normal_attr;
+    if (line > book().line_count && !view.text_menu_drawing) {
+        put_copies(d, 1, d.attr, ' ', last_column);
+        return;
+    }
+    d.cursor = open_line(line, view.normal_attr);
+    skip_display_prefix(d.cursor);
+    const bool picture = is_picture(d.cursor);
+    const int start = picture ? 0 : book().left_margin;
+    bool overflow = false;
+    if (view.column_offset == 0 || skip_hidden_columns(d, start)) {
+        if (view.column_offset == 0) d.col = start + 1;
+        if (!picture) fast_write(1, row, d.attr, view.margin_blanks);
+        overflow = draw_elements(d);
+    } else {
+        d.col = 1;
+    }
+    if (d.col <= last_column) put_copies(d, d.col, d.attr, ' ', columns_left(d.col));
+    if (overflow) put_char(d, last_column, right_marker);
+    if (view.column_offset > 0) put_char(d, 1, left_marker);
+}
+
+void render_page()
+{
+    for (uint8_t row = 2; row <= view.screen_rows - 1; ++row)
+        render_line(static_cast<uint16_t>(view.top_line + row - 2), row);
+}

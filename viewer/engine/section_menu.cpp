@@ -1,0 +1,175 @@
+// The section menu's screen and keys.
+#include "viewer/engine/section_menu.h"
+#include "common/bytes.h"
+#include "console/screen.h"
+#include "console/windows.h"
+#include "platform/pc.h"
+#include "viewer/engine/book_sections.h"
+#include "viewer/engine/display.h"
+#include "viewer/engine/navigation.h"
+#include "viewer/engine/view_state.h"
+#include "viewer/engine/viewer.h"
+#include "viewer/tools/search_state.h"
+
+namespace {
+
+constexpr uint8_t key_enter = 13;
+constexpr uint8_t key_esc = 27;
+constexpr uint8_t banner_colour = 14;   // yellow
+constexpr int left_bar_width = 20;
+constexpr int right_bar_width = 19;
+
+uint8_t menu_attr() { return make_attr(menu.menu_fg, menu.menu_bg); }
+uint8_t item_count() { return book().section_count; }
+
+// The banner's edges: graded shades for menu styles up to 10, one block
+// character for the higher styles.
+PString<20> shade_bar(int width)
+{
+    const uint8_t style = book().menu_style;
+    PString<20> bar{};
+    if (style <= 10) {
+        struct Run {
+            uint8_t ch, count;
+        };
+        const Run left[] = {{0xB0, 11}, {0xB1, 5}, {0xB2, 3}, {0xDB, 1}};
+        const Run right[] = {{0xDB, 1}, {0xB2, 3}, {0xB1, 5}, {0xB0, 10}};
+        for (const Run& r : width == left_bar_width ? left : right)
+            for (int i = 0; i < r.count; ++i) bar.push(r.ch);
+        return bar;
+    }
+    const uint8_t ch = style <= 20 ? 0xB0 : style <= 30 ? 0xB1 : style <= 40 ? 0xB2 : 0xDB;
+    for (int i = 0; i < width; ++i) bar.push(ch);
+    return bar;
+}
+
+// A banner row: the left bar, 41 copies of the middle character, the right bar.
+void banner_row(uint8_t row, uint8_t middle)
+{
+    PString<80> text{};
+    text.append(shade_bar(left_bar_width));
+    text.append(fill_string(41, middle));
+    text.append(shade_bar(right_bar_width));
+    fast_write(1, row, menu_attr(), text);
+}
+
+void draw_banner()
+{
+    const BookHeader& h = book();
+    banner_row(1, 0xDF);
+    for (uint8_t i = 1; i <= h.banner_line_count; ++i) {
+        banner_row(static_cast<uint8_t>(i + 1), ' ');
+        write_centered(1, 80, static_cast<uint8_t>(i + 1), banner_colour, menu.menu_bg, banner_line(i));
+    }
+    banner_row(static_cast<uint8_t>(h.banner_line_count + 2), 0xDC);
+}
+
+// The book's own menu lines, stored after its last line, from row 1 down.
+void draw_text_form()
+{
+    const BookHeader& h = book();
+    const uint8_t saved_offset = view.column_offset;
+    view.column_offset = 0;
+    view.text_menu_drawing = true;
+    for (uint8_t i = 1; i <= h.text_menu_line_count && i <= view.screen_rows; ++i)
+        render_line(static_cast<uint16_t>(h.line_count + i), i);
+    view.text_menu_drawing = false;
+    view.column_offset = saved_offset;
+}
+
+void draw_framed_form()
+{
+    draw_frame(1, 1, 80, view.screen_rows, menu.menu_fg, menu.menu_bg, 1);
+    if (book().banner_line_count > 0) draw_banner();
+}
+
+void show_menu()
+{
+    compute_layout();
+    if (book().text_menu) {
+        draw_text_form();
+    } else {
+        draw_framed_form();
+    }
+    for (uint8_t m = 1; m <= item_count(); ++m) draw_item(m, false);
+    draw_item(menu.menu_choice, true);
+    platform::con_set_text_attr(menu_attr());
+    if (!book().text_menu)
+        centre_write(1, 80, view.screen_rows, menu_attr(),
+                     " Select with arrow keys, Enter to accept, <C>ancel, Escape or \"Q\" to quit ");
+}
+
+uint8_t moved_choice(uint8_t key, uint8_t m)
+{
+    const uint8_t n = item_count();
+    switch (key) {
+    case 0x48: return m == 1 ? n : static_cast<uint8_t>(m - 1);
+    case 0x50: return m == n ? 1 : static_cast<uint8_t>(m + 1);
+    case 0x47: return 1;
+    case 0x4F: return n;
+    case 0x4B: return item_left(m);
+    case 0x4D: return item_right(m);
+    default: return m;
+    }
+}
+
+// Moves the highlight until a character key Enter, Esc, C or Q; returns it.
+uint8_t run_menu_keys()
+{
+    for (;;) {
+        const uint8_t key = upper_ascii(read_key());
+        const bool extended = screen.extended_key;
+        draw_item(menu.menu_choice, false);
+        if (extended) menu.menu_choice = moved_choice(key, menu.menu_choice);
+        draw_item(menu.menu_choice, true);
+        if (!extended && (key == key_enter || key == key_esc || key == 'C' || key == 'Q')) return key;
+    }
+}
+
+// The quit box: Q or Y quits; Esc or N takes the box away again.
+void quit_box()
+{
+    const uint8_t r = static_cast<uint8_t>(view.screen_rows / 2 - (book().banner_line_count < 3 ? 1 : 0));
+    const uint8_t top = static_cast<uint8_t>(r - 1);
+    const uint8_t bottom = static_cast<uint8_t>(r + 5);
+    fill_area(21, top, 61, bottom, menu.menu_fg, menu.menu_bg, ' ');
+    draw_frame(21, top, 61, bottom, menu.menu_fg, menu.menu_bg, 2);
+    fast_write(35, static_cast<uint8_t>(r + 2), menu_attr(), "Quit ? (Y/N)");
+    for (;;) {
+        const uint8_t key = upper_ascii(read_key());
+        if (screen.extended_key) continue;   // only character keys answer
+        if (key == 'Q' || key == 'Y') quit_viewer();
+        if (key == key_esc || key == 'N') break;
+    }
+    fill_area(21, top, 61, bottom, menu.menu_fg, menu.menu_bg, ' ');
+}
+
+// Shows the menu until the reader accepts an item or cancels.
+void choose_item()
+{
+    for (;;) {
+        show_menu();
+        const uint8_t key = run_menu_keys();
+        if (key == 'Q') quit_viewer();
+        if (key == key_enter || key == 'C') {
+            answer_key = key == 'C' ? answer_cancelled : 0;
+            cursor_off();
+            return;
+        }
+        quit_box();
+    }
+}
+
+} // namespace
+
+void section_menu()
+{
+    bright_background(view.adapter_class);
+    set_menu_colours();
+    fill_area(1, 1, 80, view.screen_rows, menu.menu_fg, menu.menu_bg, ' ');
+    choose_item();
+    if (answer_key != answer_cancelled) view.top_line = section_start(menu.menu_choice);
+    draw_status_line();
+    extend_mark();
+    render_page();
+}

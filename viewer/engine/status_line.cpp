@@ -1,0 +1,156 @@
+// The status line: the title row with the section name and the right-hand
+// key group, the status row with the key hints and the position indicator;
+// status-row messages and the small writers that the tools share.
+#include "console/screen.h"
+#include "platform/pc.h"
+#include "viewer/engine/book_sections.h"
+#include "viewer/engine/display.h"
+#include "viewer/engine/view_state.h"
+
+namespace {
+
+constexpr uint8_t up_arrow = 24;
+constexpr uint8_t down_arrow = 25;
+constexpr uint8_t section_sign = 21;
+constexpr int output_group_width = 19;
+
+uint8_t status_row() { return view.screen_rows; }
+
+PString<80> right_hand_group()
+{
+    PString<80> group{};
+    if (book().section_count > 0) {
+        group.assign(view.help_available ? " F1, <M>enu, <I>nfo " : "<M>enu, <I>nfo ");
+    } else {
+        group.assign(" <H>elp, <I>nfo ");
+    }
+    return group;
+}
+
+void draw_title_row()
+{
+    const PString<80> group = right_hand_group();
+    PString<80> row{};
+    row.append(book().status_title);
+    while (row.len < 80 - group.len) row.push(' ');
+    row.append(group);
+    fast_write(1, 1, view.status_line_attr, row);
+}
+
+void draw_key_hints()
+{
+    static const char* const output_groups[] = {"", "<P>rint, ", "<P>rint, <T>o file,"};
+    const uint8_t permission = book().output_permission;
+    PString<80> row{};
+    row.assign(" L: ");
+    row.append(fill_string(10, ' '));
+    const uint8_t arrows[] = {up_arrow, '/', down_arrow};
+    row.append(arrows, 3);
+    row.append(", PgUp/Dn,Hm,End, <F>ind, <R>epeat, ");
+    const int group_start = row.len;
+    if (permission <= 2) row.append(output_groups[permission]);
+    while (row.len < group_start + output_group_width) row.push(' ');
+    row.append(" <Q>uit ");
+    centre_write(1, 80, status_row(), view.status_line_attr, row);
+}
+
+// "i p%": the last line on the screen and how far into the book it is.
+void draw_line_position()
+{
+    const uint32_t count = book().line_count;
+    uint32_t last = view.top_line + view.screen_rows - 3u;
+    if (last > count) last = count;
+    // Rounded to the nearest whole percent, halves up.
+    const uint32_t percent = count == 0 ? 100 : (last * 200 + count) / (2 * count);
+    PString<16> text{};
+    PString<8> digits{};
+    append_number(digits, last);
+    while (text.len + digits.len < 5) text.push(' ');
+    text.append(digits);
+    digits.clear();
+    append_number(digits, percent);
+    while (text.len + digits.len < 9) text.push(' ');
+    text.append(digits);
+    text.push('%');
+    fast_write(4, status_row(), view.status_line_attr, text);
+}
+
+// The section that holds the top line: a top line before the first section
+// counts as section 1.
+uint8_t top_line_section()
+{
+    const BookHeader& h = book();
+    for (uint8_t i = 1; i < h.section_count; ++i)
+        if (view.top_line < section_start(static_cast<uint8_t>(i + 1))) return i;
+    return h.section_count;
+}
+
+void draw_section_name()
+{
+    const BookHeader& h = book();
+    const int title = h.status_title.len;
+    PString<40> name{};
+    name.assign(section_name(top_line_section()));
+    trim_right(name);
+    int left = title + 3;
+    const int right = view.help_available ? 60 : 65;
+    if (name.len + left >= right - 1 && title >= 10) --left;
+    const int x = left + (right - left) / 2 - name.len / 2;
+    for (int c = title + 1; c <= x - 1; ++c)
+        fast_write(static_cast<uint8_t>(c), 1, view.status_line_attr, " ");
+    for (int c = x + name.len; c <= right - 1; ++c)
+        fast_write(static_cast<uint8_t>(c), 1, view.status_line_attr, " ");
+    PString<42> text{};
+    text.push(section_sign);
+    text.push('-');
+    text.append(name);
+    centre_write(static_cast<uint8_t>(left), static_cast<uint8_t>(right), 1, view.status_line_attr, text);
+}
+
+} // namespace
+
+void draw_status_line()
+{
+    draw_title_row();
+    draw_key_hints();
+    draw_position();
+}
+
+void draw_position()
+{
+    draw_line_position();
+    if (book().section_count > 0) draw_section_name();
+}
+
+void show_message(Text text)
+{
+    PString<255> line{};
+    line.assign("  ");
+    line.append(text.chars, text.len < 80 ? text.len : 80);
+    line.append(".  Press any key.  ");
+    // Never past the status row, the screen's last.
+    line.truncate(80);
+    fast_write(1, status_row(), view.prompt_attr, line);
+    read_key();
+    draw_status_line();
+}
+
+void centre_write(uint8_t left, uint8_t right, uint8_t row, uint8_t attr, Text text)
+{
+    const int width = right - left + 1;
+    const int col = text.len >= width ? left : left + (width - text.len) / 2;
+    fast_write(static_cast<uint8_t>(col), row, attr, text);
+}
+
+void write_here(Text text)
+{
+    const uint8_t col = where_x();
+    const uint8_t row = where_y();
+    fast_write(col, row, platform::con_text_attr(), text);
+    goto_xy(static_cast<uint8_t>(col + text.len), row);
+}
+
+void use_normal_attr()
+{
+    platform::con_set_text_attr(view.normal_attr);
+}

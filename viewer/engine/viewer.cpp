@@ -1,0 +1,83 @@
+// Start-up and shut-down of the viewer.
+#include "viewer/engine/viewer.h"
+#include "console/screen.h"
+#include "platform/exit.h"
+#include "platform/pc.h"
+#include "viewer/engine/book_sections.h"
+#include "viewer/engine/colours.h"
+#include "viewer/engine/display.h"
+#include "viewer/engine/key_loop.h"
+#include "viewer/engine/section_menu.h"
+#include "viewer/engine/view_state.h"
+#include "viewer/tools/search_state.h"
+#include "viewer/tools/tools.h"
+
+ViewState view;
+
+void run_viewer()
+{
+    start_viewer();
+    run_key_loop();
+    stop_viewer();
+}
+
+void start_viewer()
+{
+    view = ViewState{};
+    set_up_screen();
+    reset_search();
+    reset_export();
+    reset_printing();
+    select_block(1);
+    choose_colours();
+    view.exit_attr = platform::con_text_attr();
+    use_normal_attr();
+    if (is_colour_display()) {
+        view.found_attr = 0x30;
+        set_prompt_attr();
+    } else {
+        view.found_attr = 0x70;
+        view.prompt_attr = 0x0F;
+    }
+    if ((view.mark_attr & 0xF0) == (view.normal_attr & 0xF0)) view.mark_attr = 0x07;
+    find_help_file();
+    fill_area(1, 1, 80, view.screen_rows, 7, 0, ' ');
+    cursor_off();
+    view.top_line = 1;
+    menu.menu_choice = 1;
+    view.margin_blanks.assign(fill_string(book().left_margin, ' '));
+    pad_section_names();
+    if (book().section_count >= 2) {
+        section_menu();
+    } else {
+        draw_status_line();
+        render_page();
+    }
+}
+
+void stop_viewer()
+{
+    blinking_background(view.adapter_class);
+    cursor_on();
+    platform::con_set_text_attr(view.exit_attr);
+    platform::con_clear_screen();
+}
+
+void quit_viewer()
+{
+    stop_viewer();
+    platform::exit_program(0);
+}
+
+void pad_section_names()
+{
+    BookHeader& h = book();
+    uint8_t width = 0;
+    for (uint8_t i = 1; i <= h.section_count; ++i) {
+        trim_right(section_name(i));
+        if (section_name(i).len > width) width = section_name(i).len;
+    }
+    for (uint8_t i = 1; i <= h.section_count; ++i)
+        while (section_name(i).len < width) section_name(i).push(' ');
+    view.section_name_width = width;
+}

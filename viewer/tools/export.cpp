@@ -1,0 +1,216 @@
+// The export writes through a buffer of 1024 bytes, polls the keyboard once
+// per book line, and on Esc leaves the disk as it found it: a file it created
+// or overwrote is deleted, a file it appended to is cut back to its earlier
+// length.
+#include "viewer/tools/export.h"
+#include "console/line_editor.h"
+#include "console/screen.h"
+#include "platform/host.h"
+#include "viewer/engine/book_image.h"
+#include "viewer/engine/display.h"
+#include "viewer/engine/view_state.h"
+#include "viewer/tools/output_range.h"
+#include "viewer/tools/search_state.h"
+#include "viewer/tools/status_questions.h"
+#include "viewer/tools/tools.h"
+
+ExportState export_state;
+
+namespace {
+
+constexpr uint16_t buffer_size = 1024;
+
+struct ExportFile {
+    uint16_t handle;
+    bool appending;
+    uint32_t earlier_length;    // where the appended text starts
+    uint16_t used;
+    bool failed;
+    uint8_t buffer[buffer_size];
+};
+ExportFile out;
+
+void flush_buffer()
+{
+    if (out.used == 0 || out.failed) return;
+    uint16_t done = 0;
+    out.failed = platform::file_write(out.handle, out.buffer, out.used, &done) != platform::dos_ok || done != out.used;
+    out.used = 0;
+}
+
+void put_byte(uint8_t byte)
+{
+    if (out.used == buffer_size) flush_buffer();
+    out.buffer[out.used++] = byte;
+}
+
+void put_text(Text text)
+{
+    for (int i = 0; i < text.length(); ++i) put_byte(text[i]);
+}
+
+void put_line_end()
+{
+    put_byte(13);
+    put_byte(10);
+}
+
+uint8_t export_char(uint8_t byte)
+{
+    switch (byte) {
+    case 3: case 6: case 16: return '<';
+    case 4: case 5: case 17: return '>';
+    case 12: return ' ';
+    default: return byte;
+    }
+}
+
+// The answer to the file-exists question: 'A', 'O', or Esc.
+uint8_t ask_exists()
+{
+    cursor_on();
+    goto_xy(1, view.screen_rows);
+    draw_status_line();
+    const uint8_t key = ask_letter(" File already exists, <A>ppend or <O>verwrite ? (or Esc) ",
+                                   export_state.exists_choice, "\r\x1b" "AO");
+    draw_status_line();
+    if (key == key_enter) return export_state.exists_choice;
+    if (key != key_esc) export_state.exists_choice = key;
+    return key;
+}
+
+bool file_exists(const char* name)
+{
+    uint16_t handle = 0;
+    if (platform::file_open(name, platform::access_read, &handle) != platform::dos_ok) return false;
+    platform::file_close(handle);
+    return true;
+}
+
+bool open_for_append(const char* name)
+{
+    uint32_t end = 0;
+    if (platform::file_open(name, platform::access_write, &out.handle) != platform::dos_ok) return false;
+    if (platform::file_seek(out.handle, 0, platform::seek_end, &end) != platform::dos_ok) {
+        platform::file_close(out.handle);
+        return false;
+    }
+    out.appending = true;
+    out.earlier_length = end;
+    return true;
+}
+
+// Opens the named file as the answer says: false when it cannot be.
+bool open_export_file(const char* name, uint8_t choice)
+{
+    out.used = 0;
+    out.failed = false;
+    out.appending = false;
+    out.earlier_length = 0;
+    if (name[0] == 0) return false;   // an empty name names no file
+    if (choice == 'A') return open_for_append(name);
+    return platform::file_create(name, 0, &out.handle) == platform::dos_ok;
+}
+
+// Esc: the unwritten buffer is dropped and the file goes back to what it was.
+void undo_export(const char* name)
+{
+    if (out.appending) {
+        uint32_t at = 0;
+        uint16_t done = 0;
+        platform::file_seek(out.handle, static_cast<int32_t>(out.earlier_length), platform::seek_start, &at);
+        platform::file_write(out.handle, nullptr, 0, &done);
+        platform::file_close(out.handle);
+    } else {
+        platform::file_close(out.handle);
+        platform::file_delete(name);
+    }
+}
+
+enum class WriteEnd : uint8_t { done, failed, cancelled };
+
+WriteEnd write_range()
+{
+    put_line_end();
+    put_line_end();
+    String255 text{};
+    for (uint32_t n = line_range.range_first; n <= line_range.range_last && !out.failed; ++n) {
+        if (output_line(static_cast<uint16_t>(n), text)) {
+            put_text(view.margin_blanks);
+            put_text(text);
+            put_line_end();
+        }
+        if (esc_waiting()) return WriteEnd::cancelled;
+    }
+    flush_buffer();
+    if (platform::file_close(out.handle) != platform::dos_ok) out.failed = true;
+    return out.failed ? WriteEnd::failed : WriteEnd::done;
+}
+
+void show_sending(Text name)
+{
+    String255 banner{};
+    banner.assign(" . . . sending text to ");
+    banner.append(upper_string(name));
+    banner.push(' ');
+    fast_write(1, view.screen_rows, view.prompt_attr, banner);
+}
+
+} // namespace
+
+void reset_export()
+{
+    export_state.export_file_name.clear();
+    export_state.exists_choice = 'A';
+}
+
+bool output_line(uint16_t line, String255& text)
+{
+    String255 source{};
+    if (!output_source(line, source)) return false;
+    const uint8_t hidden = book().hidden_char;
+    text.clear();
+    for (int i = 0; i < source.length(); ++i)
+        if (source[i] != hidden) text.push(export_char(source[i]));
+    return true;
+}
+
+void export_text()
+{
+    choose_output_range();
+    if (answer_key == answer_cancelled) return;
+    export_state.export_file_name.assign(status_prompt("Filename to send to: ", export_state.export_file_name));
+    if (answer_key == answer_cancelled) {
+        draw_status_line();
+        return;
+    }
+    char name[82];
+    export_state.export_file_name.to_zero_ended(name);
+    uint8_t choice = 'O';
+    if (name[0] != 0 && file_exists(name)) {
+        choice = ask_exists();
+        if (choice == key_esc) return;
+    }
+    if (!open_export_file(name, choice)) {
+        String255 message{};
+        message.assign("Cannot create ");
+        message.append(export_state.export_file_name);
+        show_message(message);
+        draw_status_line();
+        return;
+    }
+    show_sending(export_state.export_file_name);
+    switch (write_range()) {
+    case WriteEnd::cancelled:
+        undo_export(name);
+        draw_status_line();
+        render_page();
+        return;
+    case WriteEnd::failed:
+        show_message("File write error");
+        break;
+    case WriteEnd::done:
+        break;
+    }
+    draw_status_line();
+}

@@ -1,0 +1,60 @@
+#include "viewer/tools/status_questions.h"
+#include "common/bytes.h"
+#include "console/line_editor.h"
+#include "console/screen.h"
+#include "platform/pc.h"
+#include "viewer/engine/display.h"
+#include "viewer/engine/view_state.h"
+#include "viewer/tools/search_state.h"
+
+namespace {
+
+constexpr uint8_t prompt_field_length = 37;
+
+bool is_one_of(uint8_t key, Text answers)
+{
+    for (int i = 0; i < answers.length(); ++i)
+        if (answers[i] == key) return true;
+    return false;
+}
+
+} // namespace
+
+String255 status_prompt(Text label, Text default_text)
+{
+    platform::con_set_text_attr(view.prompt_attr);
+    String255 spaced_label{};
+    spaced_label.assign(" ");
+    spaced_label.append(label.chars, label.length());
+    String255 value{};
+    value.assign(default_text.chars, default_text.length());
+    prompt_line(1, view.screen_rows, prompt_field_length, spaced_label, value, answer_key);
+    cursor_off();
+    goto_xy(1, 1);
+    use_normal_attr();
+    draw_status_line();
+    return value;
+}
+
+uint8_t ask_letter(Text question, uint8_t default_letter, Text answers)
+{
+    platform::con_set_text_attr(view.prompt_attr);
+    goto_xy(1, view.screen_rows);
+    write_here(question);
+    const uint8_t letter[] = {default_letter, ' '};
+    write_here(Text(letter, 2));
+    goto_xy(static_cast<uint8_t>(where_x() - 2), view.screen_rows);
+    cursor_on();
+    uint8_t key;
+    do {
+        key = upper_ascii(read_key());
+    } while (screen.extended_key || !is_one_of(key, answers));
+    cursor_off();
+    return key;
+}
+
+bool esc_waiting()
+{
+    if (!platform::con_key_pressed()) return false;
+    return read_key() == key_esc && !screen.extended_key;
+}
