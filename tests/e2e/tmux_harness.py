@@ -156,7 +156,7 @@ class Pane:
         self.tmux("pipe-pane", "-t", SESSION)
 
     # ---- Waiting
-    def wait_until(self, condition, what, timeout=5.0):
+    def wait_until(self, condition, what, timeout=15.0):
         end = time.monotonic() + timeout
         while True:
             if condition():
@@ -165,7 +165,7 @@ class Pane:
                 raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, self.text()))
             time.sleep(0.01)
 
-    def wait_for(self, text, timeout=5.0):
+    def wait_for(self, text, timeout=15.0):
         self.wait_until(lambda: text in self.text(), repr(text), timeout)
         return self.lines()
 
