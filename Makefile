@@ -4,9 +4,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: demo test bench fuzz deps build clean
 
-# Until the viewer is built, the console demonstration stands in for it.
 demo: build
-	@if [ -x ./$(BUILD)/bookview ]; then ./$(BUILD)/bookview; else ./$(BUILD)/console_demo; fi
+	./$(BUILD)/sample-book
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
