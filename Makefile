@@ -20,10 +20,10 @@ fuzz: build
 	        $(BUILD)/fuzzing/$$f $(FUZZ_SECONDS) || exit 1; \
 	done
 
-bench: deps
+bench:
+	@tools/install-deps.sh bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-bench -j $(JOBS)
-	cmake --build build-bench --target run-benchmarks
+	cmake --build build-bench -j $(JOBS) --target run-benchmarks
 
 deps:
 	@tools/install-deps.sh
