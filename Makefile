@@ -2,19 +2,28 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo test bench deps build clean
+.PHONY: demo test bench fuzz deps build clean
 
-# Until the viewer is built, the console demonstration stands in for it.
 demo: build
-	@if [ -x ./$(BUILD)/bookview ]; then ./$(BUILD)/bookview; else ./$(BUILD)/console_demo; fi
+	./$(BUILD)/sample-book
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: deps
+# Each fuzzer for FUZZ_SECONDS, one after the other; what they find is kept
+# in $(BUILD)/fuzzing/*/found/.
+FUZZ_SECONDS ?= 600
+FUZZERS = book_source book_image
+fuzz: build
+	@for f in $(FUZZERS); do \
+	    tests/fuzz/run_fuzzer.sh $(BUILD)/sanitized/tests/fuzz/fuzz_$$f tests/fuzz/corpus/$$f \
+	        $(BUILD)/fuzzing/$$f $(FUZZ_SECONDS) || exit 1; \
+	done
+
+bench:
+	@tools/install-deps.sh bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-bench -j $(JOBS)
-	cmake --build build-bench --target run-benchmarks
+	cmake --build build-bench -j $(JOBS) --target run-benchmarks
 
 deps:
 	@tools/install-deps.sh

@@ -1,14 +1,20 @@
 // Packing real English: for each text, its plain size, the size of the text
 // blocks bookpack makes of it, the ratio, and gzip -9 for comparison; then
-// the time to pack a book of the maximum size.
+// the time to pack a book of the maximum size, next to the time gzip -9
+// takes for the same source (the whole process).
 //
-// Usage: pack_bench [TEXT-FILE...]   (default: the licence texts, and two
-// texts the phrase table was not made from, when present)
+// Usage: pack_bench [--figures] [TEXT-FILE...]   (default: the licence
+// texts, and two texts the phrase table was not made from, when present).
+// --figures prints only the figures for the table of `make bench`, one a
+// line: name, unit, ours, comparison program, its figure, tab-separated.
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -79,6 +85,44 @@ size_t gzip_size(const std::string& path)
     return size;
 }
 
+double milliseconds_since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median_of_5(const std::function<void()>& run)
+{
+    std::vector<double> times;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        times.push_back(milliseconds_since(start));
+    }
+    std::sort(times.begin(), times.end());
+    return times[2];
+}
+
+// gzip -9 of the text as a whole process, its output thrown away.
+double gzip_ms(const std::string& text)
+{
+    char name[] = "/tmp/pack_bench_XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) return -1;
+    close(fd);
+    std::ofstream(name, std::ios::binary) << text;
+    const std::string command = std::string("gzip -9 -c '") + name + "' > /dev/null";
+    const double ms = median_of_5([&] {
+        if (std::system(command.c_str()) != 0) std::fprintf(stderr, "gzip failed\n");
+    });
+    std::remove(name);
+    return ms;
+}
+
+void figure(const char* name, const char* unit, double ours, const char* other, double theirs)
+{
+    std::printf("%s\t%s\t%.2f\t%s\t%.2f\n", name, unit, ours, other, theirs);
+}
+
 size_t block_bytes(const platform::StoredBook& book)
 {
     size_t total = 0;
@@ -113,8 +157,11 @@ std::string largest_book(const std::vector<std::string>& texts, size_t cut)
 int main(int argc, char** argv)
 {
     std::vector<std::string> paths(argv + 1, argv + argc);
+    const bool figures = !paths.empty() && paths[0] == "--figures";
+    if (figures) paths.erase(paths.begin());
     if (paths.empty()) paths = default_texts();
-    std::printf("%-44s %8s %8s %7s %8s %7s\n", "text", "plain", "packed", "ratio", "gzip -9", "ratio");
+    if (!figures)
+        std::printf("%-44s %8s %8s %7s %8s %7s\n", "text", "plain", "packed", "ratio", "gzip -9", "ratio");
     size_t all_plain = 0, all_packed = 0, all_gzip = 0;
     std::vector<std::string> texts;
     for (const std::string& path : paths) {
@@ -123,37 +170,40 @@ int main(int argc, char** argv)
         int replaced = 0;
         const PackResult packed = pack_book(as_source(text, replaced));
         if (!packed.errors.empty()) {
-            std::printf("%-44s not packed: line %d: %s\n", path.c_str(), packed.errors[0].pos.line,
-                        packed.errors[0].message.c_str());
+            std::fprintf(figures ? stderr : stdout, "%-44s not packed: line %d: %s\n", path.c_str(),
+                         packed.errors[0].pos.line, packed.errors[0].message.c_str());
             continue;
         }
         const size_t plain = text.size(), size = block_bytes(packed.book), gz = gzip_size(path);
         all_plain += plain;
         all_packed += size;
         all_gzip += gz;
-        std::printf("%-44s %8zu %8zu %6.1f%% %8zu %6.1f%%%s\n", path.c_str(), plain, size,
-                    100.0 * size / plain, gz, 100.0 * gz / plain,
-                    replaced ? (" (" + std::to_string(replaced) + " characters replaced)").c_str() : "");
+        if (!figures)
+            std::printf("%-44s %8zu %8zu %6.1f%% %8zu %6.1f%%%s\n", path.c_str(), plain, size,
+                        100.0 * size / plain, gz, 100.0 * gz / plain,
+                        replaced ? (" (" + std::to_string(replaced) + " characters replaced)").c_str() : "");
     }
-    if (all_plain > 0)
+    if (all_plain > 0 && figures)
+        figure("packed size of English texts", "% of plain", 100.0 * all_packed / all_plain, "gzip -9",
+               100.0 * all_gzip / all_plain);
+    else if (all_plain > 0)
         std::printf("%-44s %8zu %8zu %6.1f%% %8zu %6.1f%%\n", "all", all_plain, all_packed,
                     100.0 * all_packed / all_plain, all_gzip, 100.0 * all_gzip / all_plain);
 
     for (size_t cut = 60; cut >= 20; cut -= 4) {
         const std::string source = largest_book(texts, cut);
-        std::vector<double> times;
         PackResult packed;
-        for (int round = 0; round < 5; ++round) {
-            const auto start = std::chrono::steady_clock::now();
-            packed = pack_book(source);
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
+        const double ms = median_of_5([&] { packed = pack_book(source); });
         if (!packed.errors.empty()) continue;
-        std::sort(times.begin(), times.end());
-        std::printf("\nlargest book: %u lines (cut at %zu characters), %zu bytes of source, %zu blocks, "
-                    "%zu bytes packed\npacking time: %.1f ms (median of 5, fastest %.1f ms)\n",
-                    packed.book.header->line_count, cut, source.size(), packed.book.blocks.size(),
-                    block_bytes(packed.book), times[2], times[0]);
+        if (figures) {
+            figure("packing the largest book", "ms", ms, "gzip -9", gzip_ms(source));
+        } else {
+            std::printf("\nlargest book: %u lines (cut at %zu characters), %zu bytes of source, %zu blocks, "
+                        "%zu bytes packed\npacking time: %.1f ms (median of 5), gzip -9 of the source: "
+                        "%.1f ms\n",
+                        packed.book.header->line_count, cut, source.size(), packed.book.blocks.size(),
+                        block_bytes(packed.book), ms, gzip_ms(source));
+        }
         break;
     }
     return 0;

@@ -3,6 +3,10 @@
 // scan and the rate in MB of expanded text (the lines as the search reads
 // them, each with one line end) per second, next to grep -F -i -c over the
 // same text as a plain file, timed as a whole process.
+//
+// Usage: search_bench [--figures]   (--figures prints the figure for the
+// table of `make bench`: name, unit, ours, comparison program, its figure,
+// tab-separated)
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <spawn.h>
@@ -97,8 +101,9 @@ double grep_seconds(const std::string& path)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bool figures = argc > 1 && std::string(argv[1]) == "--figures";
     TestBook spec;
     spec.lines = book_lines();
     spec.block_last_lines = block_ends(spec.lines);
@@ -137,6 +142,10 @@ int main()
     std::remove(path.c_str());
 
     const double mb = expanded / 1e6;
+    if (figures) {
+        std::printf("searching the largest book\tMB/s\t%.2f\tgrep -F -i -c\t%.2f\n", mb / per_scan, mb / grep_time);
+        return 0;
+    }
     std::printf("search_bench: %d lines, %zu bytes stored in %zu blocks, %.2f MB of expanded text\n",
                 int(spec.lines.size()), stored, spec.block_last_lines.size() + 1, mb);
     std::printf("  viewer scan for absent text: %8.3f ms per full scan, %7.1f MB/s  (%d scans)\n",

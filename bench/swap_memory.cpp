@@ -4,6 +4,10 @@
 // expanded memory and to the swap file, and after. The child reads its
 // parent's figures from /proc. Also the time one launch of /bin/true takes
 // resident and swapped out.
+//
+// Usage: swap_memory [--figures]   (--figures prints only the launch times
+// for the table of `make bench`, next to sh -c true run by system(): name,
+// unit, ours, comparison program, its figure, tab-separated)
 #include <sys/stat.h>
 #include <unistd.h>
 #include <chrono>
@@ -95,20 +99,42 @@ double launch_ms(const std::string& program, bool swapped)
     return took.count() / runs;
 }
 
+// The figures for the table: each launch time next to system("true"), the
+// way a program starts a child through the shell.
+void print_launch_figures()
+{
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int runs = 50;
+    for (int i = 0; i < runs; ++i)
+        if (std::system("true") != 0) std::fprintf(stderr, "sh -c true failed\n");
+    const double shell_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / runs;
+    const char* const other = "system(\"true\")";
+    std::printf("one child launch, viewer resident\tms\t%.3f\t%s\t%.3f\n", launch_ms("/bin/true", false), other, shell_ms);
+    set_ems("64");
+    std::printf("one child launch, swapped to EMS\tms\t%.3f\t%s\t%.3f\n", launch_ms("/bin/true", true), other, shell_ms);
+    set_ems("0");
+    std::printf("one child launch, swapped to file\tms\t%.3f\t%s\t%.3f\n", launch_ms("/bin/true", true), other, shell_ms);
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     std::string dir_name = std::filesystem::temp_directory_path().string() + "/swap-bench-XXXXXX";
     const std::string dir = mkdtemp(dir_name.data());
     setenv("TMPDIR", dir.c_str(), 1);
+    fill_viewer();
+    swap_start();
+    if (argc > 1 && std::string(argv[1]) == "--figures") {
+        print_launch_figures();
+        std::filesystem::remove_all(dir);
+        return 0;
+    }
     const std::string report = dir + "/parent.status";
     const std::string child = dir + "/child.sh";
     std::ofstream(child) << "#!/bin/sh\ncat /proc/$PPID/status > '" << report << "'\n";
     chmod(child.c_str(), 0755);
 
-    fill_viewer();
-    swap_start();
     std::printf("swap region: %ld bytes (image %u, heap %ld)\n",
                 static_cast<long>(platform::heap_top() - platform::arena_base()), largest_image,
                 static_cast<long>(platform::heap_top() - platform::arena_base()) - largest_image);

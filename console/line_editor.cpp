@@ -99,6 +99,8 @@ bool cancel(EditState& s)
 
 bool finish(EditState&) { return true; }
 
+// At the append position there is nothing to delete and nothing is written:
+// the blank that a deletion frees would there fall outside a full field.
 bool delete_at_cursor(EditState& s)
 {
     if (s.pos <= s.text.length()) {

@@ -300,7 +300,7 @@ bool number(Reader& r, const Args& a, int low, int high, int& value)
     bool ok = !a.text.empty() && a.text.size() <= 5;
     for (char32_t ch : a.text) {
         ok = ok && ch >= '0' && ch <= '9';
-        value = value * 10 + static_cast<int>(ch - '0');
+        if (ok) value = value * 10 + static_cast<int>(ch - '0');
     }
     if (ok && value >= low && value <= high) return true;
     r.error(a.col, "a number from " + std::to_string(low) + " to " + std::to_string(high) + " is needed");

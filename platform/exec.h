@@ -11,6 +11,11 @@ namespace platform {
 // else a DOS error: 2 not found, 8 not enough memory, another code otherwise.
 uint16_t exec_program(const char* path, const char* arguments);
 
+// True when the name (found like any file name, case ignored when there is
+// no exact match) is a regular file that this user may execute: a program
+// exec_program would start.
+bool file_is_executable(const char* name);
+
 // The programs of a directory, one bare name at a time, as a menu of them
 // shows them. On DOS: what the directory search for dir + "*.EXE" finds with
 // every attribute. On POSIX: the regular files that the user may execute and

@@ -1,7 +1,9 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need, when missing.
+# Installs the Debian packages the build and the tests need, when missing;
+# with "bench", also the programs the benchmarks compare with.
 set -e
-packages="cmake g++ g++-multilib make libncurses-dev libgtest-dev tmux python3"
+packages="cmake g++ g++-multilib make libncurses-dev libgtest-dev tmux python3 clang libclang-rt-14-dev groff-base man-db"
+[ "${1:-}" = bench ] && packages="$packages less gzip grep"
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
     echo "This set-up needs a Debian or Ubuntu system (apt-get and dpkg)." >&2

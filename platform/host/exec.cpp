@@ -112,6 +112,11 @@ int spawn_and_wait(const std::string& path, const std::vector<std::string>& word
 
 } // namespace
 
+bool file_is_executable(const char* name)
+{
+    return check_program(host::resolve_name(name)) == dos_ok;
+}
+
 uint16_t exec_program(const char* path, const char* arguments)
 {
     const host::ResolvedName program = host::resolve_name(path);

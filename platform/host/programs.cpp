@@ -3,7 +3,6 @@
 // execute and the other files named "*.exe" in any case.
 #include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <cstring>
 #include <map>
 #include <string>
@@ -26,7 +25,7 @@ bool is_program(const std::string& dir, const char* name)
     const std::string path = dir + name;
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-    return (S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0) || named_exe(name);
+    return file_is_executable(path.c_str()) || named_exe(name);
 }
 
 // Goes on from a search result to the first program; a search that ends

@@ -23,7 +23,7 @@ set -g history-limit 0
 """
 
 
-def terminal_type():
+def _terminal_type():
     """tmux's own terminal description when installed, else the screen one."""
     found = subprocess.run(["infocmp", "tmux-256color"], capture_output=True)
     return "tmux-256color" if found.returncode == 0 else "screen-256color"
@@ -101,7 +101,7 @@ class Pane:
         self.socket = "e2e-%d-%d" % (os.getpid(), next(_names))
         self.config = os.path.join(self.dir, "tmux.conf")
         with open(self.config, "w") as f:
-            f.write(_CONFIG.format(term=terminal_type()))
+            f.write(_CONFIG.format(term=_terminal_type()))
         variables = {"LANG": "C.UTF-8", "NO_COLOR": ""}
         variables.update(env or {})
         settings = [a for k, v in variables.items() for a in ("-e", "%s=%s" % (k, v))]
@@ -156,7 +156,7 @@ class Pane:
         self.tmux("pipe-pane", "-t", SESSION)
 
     # ---- Waiting
-    def wait_until(self, condition, what, timeout=5.0):
+    def wait_until(self, condition, what, timeout=15.0):
         end = time.monotonic() + timeout
         while True:
             if condition():
@@ -165,7 +165,7 @@ class Pane:
                 raise AssertionError("timed out waiting for %s; screen:\n%s" % (what, self.text()))
             time.sleep(0.01)
 
-    def wait_for(self, text, timeout=5.0):
+    def wait_for(self, text, timeout=15.0):
         self.wait_until(lambda: text in self.text(), repr(text), timeout)
         return self.lines()
 

@@ -54,6 +54,8 @@ const ErrorCase error_cases[] = {
     {"directive given twice", "@title a\n@title b\nx\n", "2:1", "given twice"},
     {"scheme out of range", "@scheme 19\nx\n", "1:9", "0 to 18"},
     {"margin out of range", "@margin 81\nx\n", "1:9", "0 to 80"},
+    {"margin of large non-digits", "@margin \U0010FFFF\U0010FFFF\U0010FFFF\U0010FFFF\U0010FFFF\nx\n", "1:9",
+     "0 to 80"},
     {"bad colour", "@colour text 1G\nx\n", "1:13", "two hex digits"},
     {"unknown colour name", "@colour border 1F\nx\n", "1:9", "the colours are"},
     {"bad output", "@output all\nx\n", "1:9", "none, print"},

@@ -156,7 +156,7 @@ TEST_F(PrintingTest, APageLengthOutside13To199OrNotANumberAsksAgain)
     open_book(book_of({"text"}));
     type("P");
     enter();
-    for (const char* length : {"abc", "12", "200", "13"}) {
+    for (const char* length : {"abc", "12", "200", "-5", "99999", "13"}) {
         type("W");
         type(length);
         enter();
@@ -176,7 +176,9 @@ TEST_F(PrintingTest, APageLengthOutside13To199OrNotANumberAsksAgain)
             }
         }
     }
-    EXPECT_EQ(offered, (std::vector<std::string>{"66", "66", "12", "200"}));
+    // A negative number is a number, 12 or less; one too large for a page
+    // length counts as no number.
+    EXPECT_EQ(offered, (std::vector<std::string>{"66", "66", "12", "200", "-5", "66"}));
     EXPECT_EQ(printed(), page_length_code(13) + heading(1) + "text" + crlf + empty_lines(6));
 }
 

@@ -131,19 +131,32 @@ bool ask_printer_type()
     return true;
 }
 
-// A decimal number of at most 8 digits that fits the page length's type.
+// A decimal number in the answer's first 8 characters, with an optional
+// sign, that fits the page length's type.
 bool parse_page_length(Text answer, int16_t& value)
 {
-    const Text digits = answer.first(8);
-    if (digits.length() == 0) return false;
-    uint32_t number = 0;
-    for (int i = 0; i < digits.length(); ++i) {
-        if (digits[i] < '0' || digits[i] > '9') return false;
-        number = number * 10 + (digits[i] - '0');
+    const Text number_text = answer.first(8);
+    const bool negative = number_text.length() > 0 && number_text[0] == '-';
+    const int first_digit = number_text.length() > 0 && (negative || number_text[0] == '+') ? 1 : 0;
+    if (number_text.length() == first_digit) return false;
+    int32_t number = 0;
+    for (int i = first_digit; i < number_text.length(); ++i) {
+        if (number_text[i] < '0' || number_text[i] > '9') return false;
+        number = number * 10 + (number_text[i] - '0');
     }
-    if (number > 32767) return false;
+    if (negative) number = -number;
+    if (number < -32768 || number > 32767) return false;
     value = static_cast<int16_t>(number);
     return true;
+}
+
+// The page length as the prompt offers it, a rejected negative one included.
+PString<8> page_length_text()
+{
+    PString<8> text{};
+    if (printing.page_length < 0) text.push('-');
+    append_number(text, static_cast<uint32_t>(printing.page_length < 0 ? -printing.page_length : printing.page_length));
+    return text;
 }
 
 // The range and the page length, asked again until the length lies in
@@ -153,9 +166,7 @@ bool ask_range_and_page_length()
     for (;;) {
         choose_output_range();
         if (answer_key == answer_cancelled) return false;
-        PString<8> current{};
-        append_number(current, static_cast<uint16_t>(printing.page_length));
-        const String255 answer = status_prompt("Printing page length: ", current);
+        const String255 answer = status_prompt("Printing page length: ", page_length_text());
         if (answer_key == answer_cancelled) return false;
         int16_t number = 0;
         if (!parse_page_length(answer, number)) {

@@ -1,0 +1,90 @@
+"""A program run in a pseudo-terminal of our own: every byte it writes to
+the terminal is read here with the time it arrived, keys are written to it
+as a terminal would send them, and its resource use is collected at its end.
+"""
+import fcntl
+import os
+import pty
+import select
+import struct
+import subprocess
+import termios
+import time
+
+TERM = "xterm-256color"
+
+
+def key_bytes(capability):
+    """The bytes the terminal sends for a key, by its terminfo name (kcud1...)."""
+    return subprocess.run(["tput", "-T", TERM, capability], capture_output=True, check=True).stdout
+
+
+class PtyProgram:
+    def __init__(self, argv, cwd=None, env=None, rows=25, cols=80):
+        variables = dict(os.environ, TERM=TERM, LANG="C.UTF-8", NO_COLOR="")
+        variables.update(env or {})
+        self.started = time.monotonic()
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+            if cwd:
+                os.chdir(cwd)
+            os.execvpe(argv[0], argv, variables)
+        self.written = 0          # bytes read from the program so far
+        self.last_output = None   # when the last of them arrived
+        self.ended = None
+
+    def read_for(self, seconds):
+        """Reads what the program writes during the next seconds; False at its end."""
+        end = time.monotonic() + seconds
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                return True
+            ready, _, _ = select.select([self.fd], [], [], left)
+            if not ready:
+                return True
+            try:
+                data = os.read(self.fd, 65536)
+            except OSError:
+                data = b""
+            if not data:
+                return False
+            self.written += len(data)
+            self.last_output = time.monotonic()
+
+    def settle(self, quiet=0.3, timeout=20.0):
+        """Reads until the program has written nothing for quiet seconds."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            before = self.written
+            if not self.read_for(quiet) or self.written == before:
+                return
+        raise TimeoutError("the program kept writing")
+
+    def bytes_for(self, data, quiet=0.3):
+        """The bytes the program writes in answer to one key."""
+        self.settle(quiet)
+        before = self.written
+        os.write(self.fd, data)
+        self.settle(quiet)
+        return self.written - before
+
+    def send(self, data):
+        os.write(self.fd, data)
+
+    def finish(self, data=b"", timeout=10.0):
+        """Sends the last keys and collects the program: (exit status, rusage)."""
+        if data:
+            os.write(self.fd, data)
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self.read_for(0.05)
+            pid, status, usage = os.wait4(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                os.close(self.fd)
+                return status, usage
+        os.kill(self.pid, 9)
+        _, status, usage = os.wait4(self.pid, 0)
+        os.close(self.fd)
+        raise TimeoutError("the program did not end")

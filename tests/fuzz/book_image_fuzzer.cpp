@@ -1,0 +1,87 @@
+// The book executable's start-up check on any bytes: the trailer search and
+// the image's structure check. An image that passes must be safe for the
+// engine, which trusts it: every line is walked here as the viewer walks it,
+// and the viewer itself runs on it through a fixed round of keys.
+// The input is taken both as a whole file (an image attached behind an
+// engine) and as a bare image file (bookpack --attach and --dump).
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+#include "packer/book_dump.h"
+#include "platform/book/book_container.h"
+#include "platform/keys.h"
+#include "platform/script/script.h"
+#include "viewer/engine/book_image.h"
+#include "viewer/engine/viewer.h"
+
+namespace {
+
+void require(bool holds, const char* what)
+{
+    if (holds) return;
+    std::fprintf(stderr, "broken: %s\n", what);
+    std::abort();
+}
+
+void walk_lines(const platform::StoredBook& book)
+{
+    dump_book(platform::parts_of(book));
+    const uint32_t all = uint32_t{book.header->line_count} + book.header->text_menu_line_count;
+    for (uint32_t n = 1; n <= all; ++n) {
+        line_text(static_cast<uint16_t>(n), true);
+        LineCursor cursor = open_line(static_cast<uint16_t>(n), 0x07);
+        skip_display_prefix(cursor);
+        Element element;
+        while (next_element(cursor, element)) {}
+    }
+}
+
+uint16_t key(char ch)
+{
+    const auto c = static_cast<uint8_t>(ch);
+    return static_cast<uint16_t>(platform::scan_code_for(c) << 8 | c);
+}
+
+// Every page and scroll key, the section keys, the mark, a search, the
+// info window, the help message, the colour step and the section menu
+// (reached by M, F10 or Esc when the book has sections): whatever each does
+// in this book. Nothing that writes a file or starts a program.
+void read_book(const platform::StoredBook& book, size_t size)
+{
+    namespace k = platform::keys;
+    static const script::DisplayProfile profiles[] = {script::vga(), script::ega(false), script::vga(true, 50)};
+    script::reset(profiles[size % 3]);
+    attach_book(platform::parts_of(book));
+    const uint16_t keys[] = {
+        k::enter, k::end, k::home, k::pgdn, k::pgdn, k::up, k::down, k::space, k::tab, k::right,
+        k::ctrl_right, k::ctrl_right, k::left, k::ctrl_left, k::shift_tab, key('+'), key('+'), key('-'),
+        key('b'), k::end, key('s'), k::home, 0x1F13, 0x2E00, key('f'), key('e'), k::enter, k::enter,
+        key('r'), k::enter, key('i'), key('x'), key('h'), key('x'), key('m'), k::down, k::right, k::end,
+        k::enter, k::f(10), key('c'), k::esc, k::esc, key('n'), key('c'), k::ctrl_pgdn, k::pgup, key('q')};
+    for (uint16_t k : keys) script::push_key(k);
+    script::run([] { bookview_main(); });
+}
+
+void check_image(const uint8_t* data, size_t size)
+{
+    platform::StoredBook book;
+    if (!platform::read_image(data, size, book).empty()) return;
+    walk_lines(book);
+    read_book(book, size);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::vector<uint8_t> file(data, data + size);
+    const platform::AttachedImage found = platform::find_attached(file);
+    if (found.state == platform::Attached::present) {
+        require(found.engine_size == found.image_start &&
+                    found.image_start + found.image_size + platform::trailer_size == size,
+                "the attached image's place does not add up");
+        check_image(file.data() + found.image_start, found.image_size);
+    }
+    check_image(data, size);
+    return 0;
+}
