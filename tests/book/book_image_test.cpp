@@ -86,6 +86,8 @@ const TextCase text_cases[] = {
              false, "  x"},
     TextCase{"a cut-short run is dropped", {bytes({27, 0x1E, 'b', 2, 0x70, 'c'})}, true, 1,
              false, "bb"},
+    TextCase{"an escape cut short by the line's end ends the line",
+             {bytes({0, 'a', 2, 'b', 0, 0}), "zz"}, true, 1, false, "aa"},
     TextCase{"the text is cut at 255 characters", {std::string(40, '\t')}, true, 1, false,
              std::string(255, ' ')},
 };
@@ -191,6 +193,32 @@ TEST(BookImage, ElementsHaveTheirKindsAndWidths)
     for (int i = 0; i < 7; ++i) next_element(cursor, e);
     EXPECT_EQ(e.glyph, ' ');     // a form feed shows as a blank
     EXPECT_EQ(e.byte, 12);
+}
+
+TEST(BookImage, AHiddenCharacterThatIsAlsoAnotherCode)
+{
+    struct Case {
+        uint8_t hidden;
+        bool packed;
+        Walked walked;
+    } cases[] = {
+        {200, true, {element_phrase, phrase_of(200).length()}},
+        {200, false, {element_hidden, 0}},
+        {12, true, {element_hidden, 0}},
+        {9, true, {element_tab, 8}},
+        {6, true, {element_colour, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.hidden));
+        TestBook spec;
+        spec.lines = {bytes({c.hidden})};
+        spec.settings = [&c](BookHeader& h) {
+            h.hidden_char = c.hidden;
+            h.phrases_packed = c.packed ? 1 : 0;
+        };
+        attach_test_book(spec);
+        EXPECT_EQ(walk(1, false), (std::vector<Walked>{c.walked}));
+    }
 }
 
 TEST(BookImage, TheDisplayPrefixesAreSkipped)

@@ -85,11 +85,14 @@ TEST(RenderLine, ElementRulesMarginsAndScroll)
         {"picture run straddling the left edge", std::string("\0X\x03Y\x02", 5), 0, 1,
          left_mark + "XYY"},
         {"picture line scrolled past its end", std::string("\0X\x03", 3), 0, 3, left_mark},
+        {"a run wider than the row, scrolled: cut at column 80", std::string("\0X\xC8", 3), 0, 1,
+         left_mark + std::string(79, 'X')},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.what);
         draw(c.line, c.margin, c.offset);
         EXPECT_EQ(script::row_text(2), row_of(c.row));
+        EXPECT_EQ(script::row_text(3), row_of(std::string(c.margin, ' ') + "second"));   // nothing spills over
     }
 }
 

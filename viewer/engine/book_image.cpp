@@ -58,7 +58,9 @@ bool next_run(LineCursor& cursor, Element& element)
     return true;
 }
 
-// The kind and width of one byte of a text line (not the end byte).
+// The kind and width of one byte of a text line (not the end byte). A
+// hidden character that is also a tab, a colour code or a phrase code acts
+// as that; one that is a form feed stays hidden.
 void classify(uint8_t b, bool literal, Element& element)
 {
     element.byte = b;
@@ -71,15 +73,15 @@ void classify(uint8_t b, bool literal, Element& element)
     } else if (is_colour_code(b)) {
         element.kind = element_colour;
         element.width = 0;
-    } else if (b == form_feed) {
-        element.kind = element_char;
-        element.glyph = ' ';
-    } else if (b == h.hidden_char) {
-        element.kind = element_hidden;
-        element.width = 0;
     } else if (h.phrases_packed != 0 && !literal && is_phrase_code(b)) {
         element.kind = element_phrase;
         element.width = static_cast<uint8_t>(phrase_of(b).length());
+    } else if (b == h.hidden_char) {
+        element.kind = element_hidden;
+        element.width = 0;
+    } else if (b == form_feed) {
+        element.kind = element_char;
+        element.glyph = ' ';
     } else {
         element.kind = element_char;
     }

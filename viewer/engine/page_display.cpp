@@ -77,10 +77,13 @@ bool skip_hidden_columns(RowDraw& d, int w)
         straddling = e;
     }
     d.col = w - view.column_offset + 1;
+    // A long picture run (or a wide margin) can reach past column 80: its
+    // tail stops at the row's end.
+    const int tail = at_most(d.col - 1, last_column);
     if (is_picture(d.cursor)) {
-        put_copies(d, 1, run_attr(d, straddling), straddling.glyph, d.col - 1);
+        put_copies(d, 1, run_attr(d, straddling), straddling.glyph, tail);
     } else {
-        put_copies(d, 1, d.attr, ' ', d.col - 1);
+        put_copies(d, 1, d.attr, ' ', tail);
     }
     return true;
 }
