@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo test bench fuzz deps build clean
+.PHONY: demo test bench fuzz soak deps build clean
 
 demo: build
 	./$(BUILD)/sample-book
@@ -19,6 +19,13 @@ fuzz: build
 	    tests/fuzz/run_fuzzer.sh $(BUILD)/sanitized/tests/fuzz/fuzz_$$f tests/fuzz/corpus/$$f \
 	        $(BUILD)/fuzzing/$$f $(FUZZ_SECONDS) || exit 1; \
 	done
+
+# The random-key soak of the viewer and of runpick, SOAK_SECONDS each; it
+# prints how many keys and runs it survived.
+SOAK_SECONDS ?= 600
+soak: build
+	$(BUILD)/sanitized/tests/soak/soak viewer --seconds $(SOAK_SECONDS)
+	$(BUILD)/sanitized/tests/soak/soak runpick --seconds $(SOAK_SECONDS)
 
 bench:
 	@tools/install-deps.sh bench

@@ -194,6 +194,39 @@ TEST(KeyLoop, UpWhileTheMarkGrowsRedrawsTheMarkedRows)
     EXPECT_EQ(script::row_text(24), row_of("Line 24"));
 }
 
+// Down with a growing mark that loses lines: one that runs up from its
+// anchor to the last line on the screen, and one left behind by a restored
+// position (which does not extend the mark). The rows of the lines that left
+// it are drawn unmarked.
+TEST(KeyLoop, DownDrawsTheRowsWhoseLinesLeaveAGrowingMark)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> keys;
+        int first, last;         // the mark afterwards
+        int unmarked_row;        // a row whose line left the mark
+    };
+    std::vector<uint16_t> upward(17, down);   // last visible line 40
+    upward.insert(upward.end(), {key('b'), pgup, pgup, down});
+    const Case cases[] = {
+        {"growing upward", upward, 24, 40, 23},
+        {"after a restored position",
+         {pgdn, pgdn, key('s'), pgdn, pgdn, key('b'), pgup, pgup, pgup, pgup, 0x1F13, down}, 68, 111, 2},
+    };
+    TestBook book;
+    book.lines = numbered_lines(200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(run_viewer_with(book, c.keys), -1);
+        EXPECT_EQ(view.mark_first, c.first);
+        EXPECT_EQ(view.mark_last, c.last);
+        EXPECT_EQ(attrs_of(c.unmarked_row), std::string(80, '\x07'));
+        EXPECT_EQ(attrs_of(24), std::string(80, '\x70'));   // the last line on the screen
+        const std::string scrolled = script::screen_text();
+        EXPECT_EQ(redrawn_screen(), scrolled);
+    }
+}
+
 TEST(KeyLoop, SaveAndRestorePosition)
 {
     TestBook book;

@@ -58,13 +58,33 @@ void line_up()
     }
 }
 
+namespace {
+
+// A growing mark can lose lines at a move: one that runs up from its anchor
+// to the last line on the screen, or one that a restored position left
+// behind. The rows above the last whose lines went into the mark or out of
+// it are drawn again.
+void redraw_mark_changes(uint16_t first_marked, uint16_t last_marked)
+{
+    for (uint16_t line = view.top_line; line < last_visible_line(); ++line) {
+        const bool was = line >= first_marked && line <= last_marked;
+        const bool is = line >= view.mark_first && line <= view.mark_last;
+        if (was != is) render_line(line, static_cast<uint8_t>(line - view.top_line + 2));
+    }
+}
+
+} // namespace
+
 void line_down()
 {
     if (view.top_line + text_rows() - 1u >= line_count()) return;
+    const uint16_t first_marked = view.mark_first;
+    const uint16_t last_marked = view.mark_last;
     scroll_text_rows(false);
     ++view.top_line;
     extend_mark();
     render_line(last_visible_line(), static_cast<uint8_t>(view.screen_rows - 1));
+    if (view.mark_on && view.mark_growing) redraw_mark_changes(first_marked, last_marked);
 }
 
 void go_to_line(uint16_t line)
