@@ -8,6 +8,7 @@
 #include "platform/exit.h"
 #include "platform/frontend.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/screen.h"
 #include "platform/terminal/signals.h"
 
 namespace platform::terminal {
@@ -81,10 +82,13 @@ bool key_waiting()
     return !decoder.keys.empty();
 }
 
+// The first key after a child program (its "press any key") takes the
+// terminal back from the shell view.
 uint16_t take_key()
 {
     const uint16_t key = decoder.keys.front();
     decoder.keys.pop_front();
+    if (screen_in_shell_view()) screen_return();
     return key;
 }
 

@@ -6,37 +6,25 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include "common/cp437.h"
 #include "launcher/launcher.h"
 #include "platform/exit.h"
 #include "platform/host.h"
 #include "platform/pc/model.h"
+#include "platform/terminal/shell_lines.h"
 #include "platform/terminal/terminal.h"
-#include "platform/terminal/utf8.h"
 
 namespace {
 
 // The usage text and the messages that end the launcher go through the
 // console's text output, as on DOS, where they stay on the screen once the
 // program has ended. The terminal goes back to the shell's screen at the
-// end, so the rows that output wrote are copied there, each byte as its
-// glyph: nothing reaches the terminal as a control sequence. Runs after the
-// front end has handed the terminal back.
+// end, so the rows that output wrote are copied there as plain lines.
+// Runs after the front end has handed the terminal back.
 void keep_message_rows()
 {
     const platform::PcModel& m = platform::pc();
-    const int rows = m.cursor_row + (m.cursor_col > 0 ? 1 : 0);
-    std::string text;
-    bool any = false;
-    for (int row = 0; row < rows; ++row) {
-        int end = platform::screen_columns;
-        const uint8_t* cells = m.video + row * platform::screen_columns * 2;
-        while (end > 0 && (cells[(end - 1) * 2] == ' ' || cells[(end - 1) * 2] == 0)) --end;
-        for (int col = 0; col < end; ++col) platform::terminal::append_utf8(text, cp437_unicode[cells[col * 2]]);
-        text += '\n';
-        any = any || end > 0;
-    }
-    if (any) std::fwrite(text.data(), 1, text.size(), stdout);
+    const std::string text = platform::terminal::written_lines(m.video, m.cursor_row, m.cursor_col);
+    std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/pc/model.h"
 #include "platform/terminal/screen.h"
 #include "platform/terminal/screen_update.h"
+#include "platform/terminal/shell_lines.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/tty_modes.h"
 
@@ -20,6 +21,10 @@ namespace {
 
 struct ScreenState {
     bool owned = false;          // the program has the terminal
+    // After a child: the program's mode on the shell's screen, showing what
+    // it writes there as lines until it draws its own screen or takes a key.
+    bool shell_view = false;
+    ScreenSnapshot snapshot;     // the characters the shell's screen was given
     bool colours = false;        // colours are shown
     Rendering colour_rendering = Rendering::colour8;
     Capabilities caps;
@@ -87,8 +92,9 @@ void make_picture(const PcModel& m, Rendering rendering)
 void take_terminal()
 {
     state.owned = true;
+    state.shell_view = false;
     host::hold_stdout(true);
-    arm_fatal_restore(true);
+    arm_fatal_restore(FatalRestore::mode_and_screen);
     state.out += state.caps.smcup;
     redraw_everything();
 }
@@ -103,10 +109,17 @@ void screen_start(const Capabilities& caps, bool colours)
     take_terminal();
 }
 
-bool screen_owned() { return state.owned; }
+bool screen_in_program_mode() { return state.owned || state.shell_view; }
+
+bool screen_in_shell_view() { return state.shell_view; }
 
 void screen_leave()
 {
+    if (state.shell_view) {
+        state.shell_view = false;
+        arm_fatal_restore(FatalRestore::none);
+        use_shell_mode();
+    }
     if (!state.owned) return;
     frontend::present();
     leave_view(state.view, state.caps, state.out);
@@ -114,8 +127,26 @@ void screen_leave()
     send_output();
     use_shell_mode();
     state.owned = false;
-    arm_fatal_restore(false);
+    arm_fatal_restore(FatalRestore::none);
     host::hold_stdout(false);
+}
+
+void screen_leave_for_child()
+{
+    screen_leave();
+    const PcModel& m = pc();
+    if (blank_below_cursor(m.video, m.rows, m.cursor_row)) {
+        state.out = written_lines(m.video, m.cursor_row, m.cursor_col);
+        send_output();
+    }
+    take_snapshot(state.snapshot, m.video, m.rows);
+}
+
+void screen_shell_view()
+{
+    use_program_mode();
+    state.shell_view = true;
+    arm_fatal_restore(FatalRestore::mode);
 }
 
 void screen_return()
@@ -147,8 +178,13 @@ using namespace platform::terminal;
 
 void present()
 {
-    if (!state.owned) return;
     const PcModel& m = pc();
+    if (state.shell_view) {
+        if (!lines_since_snapshot(state.snapshot, m.video, m.rows, state.out)) screen_return();
+        send_output();
+        return;
+    }
+    if (!state.owned) return;
     const Rendering rendering = rendering_now();
     if (m.rows != state.shown_rows || rendering != state.shown_rendering || m.blink != state.shown_blink) {
         state.view.known = false;

@@ -7,9 +7,20 @@ namespace platform::terminal {
 // Takes the terminal (its full-screen mode) with what it can do; colours
 // false shows attributes only.
 void screen_start(const Capabilities& caps, bool colours);
-bool screen_owned();
+// The terminal is in the program's mode: it has the screen or shows the shell view.
+bool screen_in_program_mode();
+bool screen_in_shell_view();
 // Hands the terminal back in the mode the program found it (the shell's).
 void screen_leave();
+// Before a child program: the terminal handed back, with what teletype
+// output wrote on a cleared screen (as "Executing" and the name) copied to
+// the shell's screen above the child's output.
+void screen_leave_for_child();
+// After it: the shell view, the program's mode on the shell's screen, where
+// what the program writes next (a key prompt, a message) appears as lines
+// under the child's output. Drawing its own screen again or taking a key
+// takes the terminal back.
+void screen_shell_view();
 // Takes it again: program mode, size re-read, every cell drawn.
 void screen_return();
 // The terminal changed size or came back from a stop: program mode, size

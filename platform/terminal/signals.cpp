@@ -23,7 +23,7 @@ constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQU
 termios fatal_mode;
 char fatal_text[256];
 size_t fatal_text_length = 0;
-volatile sig_atomic_t fatal_armed = 0;
+volatile sig_atomic_t fatal_armed = 0;   // a FatalRestore
 alignas(16) char fatal_stack[64 * 1024];   // a stack overflow still restores
 
 void note_signal(int sig)
@@ -40,10 +40,9 @@ void note_signal(int sig)
 
 void restore_and_die(int sig)
 {
-    if (fatal_armed) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &fatal_mode);
-        if (write(STDOUT_FILENO, fatal_text, fatal_text_length) < 0) {}
-    }
+    if (fatal_armed != static_cast<int>(FatalRestore::none)) tcsetattr(STDIN_FILENO, TCSANOW, &fatal_mode);
+    if (fatal_armed == static_cast<int>(FatalRestore::mode_and_screen) &&
+        write(STDOUT_FILENO, fatal_text, fatal_text_length) < 0) {}
     raise(sig);   // the handler was reset: the default action ends the process
 }
 
@@ -70,16 +69,19 @@ bool anything_noted()
     return interrupted || ending_signal || stop_requested || continued || resized;
 }
 
-// Ctrl+Z: the terminal as the shell had it, stop, and on SIGCONT take it again.
+// Ctrl+Z: the terminal as the shell had it, stop, and on SIGCONT take it
+// again, or go back to the shell view where it stopped.
 void stop_program()
 {
+    const bool shell_view = screen_in_shell_view();
     screen_leave();
     set_handler(SIGTSTP, SIG_DFL, 0);
     raise(SIGTSTP);
     set_handler(SIGTSTP, note_signal, SA_RESTART);
     continued = 0;
     resized = 0;
-    screen_return();
+    if (shell_view) screen_shell_view();
+    else screen_return();
 }
 
 } // namespace
@@ -106,7 +108,7 @@ void act_on_signals()
         ending_signal = 0;
         exit_program(static_cast<uint8_t>(sig == SIGHUP ? hangup_exit_code : terminate_exit_code));
     }
-    if (!screen_owned()) return;   // a child has the terminal; taking it back repaints
+    if (!screen_in_program_mode()) return;   // a child has the terminal; taking it back repaints
     if (stop_requested) {
         stop_requested = 0;
         stop_program();
@@ -148,6 +150,6 @@ void prepare_fatal_restore(const termios& mode, const char* text)
     std::memcpy(fatal_text, text, fatal_text_length);
 }
 
-void arm_fatal_restore(bool armed) { fatal_armed = armed; }
+void arm_fatal_restore(FatalRestore what) { fatal_armed = static_cast<int>(what); }
 
 } // namespace platform::terminal

@@ -24,8 +24,10 @@ void child_owns_terminal(bool yes);
 
 // What a fatal signal restores before the process dies: the terminal mode
 // the program found and the control strings that end the full-screen mode.
-// Armed while the program has the screen.
+// The mode alone while the shell view shows, both while the program has the
+// screen.
+enum class FatalRestore { none, mode, mode_and_screen };
 void prepare_fatal_restore(const termios& mode, const char* text);
-void arm_fatal_restore(bool armed);
+void arm_fatal_restore(FatalRestore what);
 
 } // namespace platform::terminal

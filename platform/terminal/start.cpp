@@ -95,14 +95,14 @@ void bell() { terminal::screen_bell(); }
 
 void release_terminal()
 {
-    terminal::screen_leave();
+    terminal::screen_leave_for_child();
     terminal::child_owns_terminal(true);
 }
 
 void reclaim_terminal()
 {
     terminal::child_owns_terminal(false);
-    terminal::screen_return();
+    terminal::screen_shell_view();
 }
 
 void finish(uint8_t code)

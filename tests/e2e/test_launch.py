@@ -4,6 +4,7 @@ Programs section and comes back to the same page.
 Usage: test_launch.py BUILD_DIR [TestCase ...]
 """
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -61,18 +62,24 @@ class Launch(unittest.TestCase):
                 pane.send("Enter")
                 pane.wait_until(lambda: "marker-file" in read(output), "ls to run")
                 pane.wait_until(lambda: pane.lines() == page, "the same page")
+                self.assertEqual(pane.info("alternate_on"), "1")
                 pane.stop_recording()
                 self.assertEqual("lxswap1.$$$" in read(output), swap_file)
 
-                # "date": the key prompt, then the same page.
+                # "date": on the shell's screen the name, the date and the
+                # key prompt under it; the key brings back the same page.
                 pane.send("x")
                 pane.wait_for(MENU_PROMPT)
                 pane.send("Down", "Down", "Enter")
                 lines = pane.wait_for(KEY_PROMPT)
-                self.assertEqual(lines[0].rstrip(), "Executing DATE")
-                self.assertEqual(lines[rows - 1].strip(), KEY_PROMPT)
+                self.assertEqual(pane.info("alternate_on"), "0")
+                at = lines.index("Executing DATE")
+                self.assertRegex(lines[at + 1], r"\d\d:\d\d:\d\d")
+                self.assertEqual(lines[at + 2].strip(), KEY_PROMPT)
+                self.assertIn("marker-file", "\n".join(lines[:at]))   # what "ls -l" wrote
                 pane.send("Space")
                 pane.wait_until(lambda: pane.lines() == page, "the same page")
+                self.assertEqual(pane.info("alternate_on"), "1")
                 self.assertEqual(sorted(os.listdir(self.dir)), ["marker-file", "terminal.out"])
 
 

@@ -5,12 +5,14 @@ Usage: test_runpick.py BUILD_DIR [TestCase ...]
 import os
 import re
 import shutil
+import signal
 import sys
 import tempfile
+import time
 import unittest
 
 sys.dont_write_bytecode = True   # keep the source tree clean
-from tmux_harness import Pane  # noqa: E402
+from tmux_harness import Pane, process_state  # noqa: E402
 
 RUNPICK = None   # set from the command line
 MENU_PROMPT = "\u2191/\u2193 to select, Enter to execute, Esc to quit"
@@ -21,7 +23,7 @@ ANSI_CYAN, ANSI_BLUE = 6, 4
 
 class MenuDir:
     """A directory holding a copy of runpick and small shell programs that
-    record their runs in the file "ran"."""
+    record their runs in the file "ran" and say their name."""
 
     def __init__(self, programs, config=None):
         self.path = tempfile.mkdtemp(prefix="runpick-e2e-")
@@ -36,7 +38,7 @@ class MenuDir:
     def program(self, name):
         path = os.path.join(self.path, name)
         with open(path, "w") as f:
-            f.write('#!/bin/sh\necho %s >> "%s/ran"\n' % (name, self.path))
+            f.write('#!/bin/sh\necho %s >> "%s/ran"\necho "%s says hello"\n' % (name, self.path, name))
         os.chmod(path, 0o755)
 
     def ran(self):
@@ -79,12 +81,16 @@ class Menu(unittest.TestCase):
 
             pane.send("Down")
             pane.send("Enter")
+            # On the shell's screen: the program's output, the prompt under it.
             lines = pane.wait_for(KEY_PROMPT)
-            self.assertEqual(lines[24][24:55], KEY_PROMPT)
+            self.assertEqual(pane.info("alternate_on"), "0")
+            self.assertEqual(lines[0], "beta says hello")
+            self.assertEqual(lines[1][24:55], KEY_PROMPT)
             self.assertEqual(self.dir.ran(), "beta\n")
 
             pane.send("x")
             pane.wait_for(MENU_PROMPT)
+            self.assertEqual(pane.info("alternate_on"), "1")
             cells = pane.cells()
             self.assertEqual(cells[12][38].bg, ANSI_CYAN)   # beta still selected
             self.assertEqual(cells[11][38].bg, ANSI_BLUE)
@@ -110,6 +116,7 @@ class Screen(unittest.TestCase):
             pane.send("Enter")
             pane.wait_until(lambda: self.dir.ran() == "alpha\n", "alpha to run")
             pane.wait_for(MENU_PROMPT)
+            self.assertEqual(pane.info("alternate_on"), "1")
             self.assertNotIn(KEY_PROMPT, pane.text())
             pane.send("Escape")
             self.assertEqual(wait_for_end(pane), "0")
@@ -121,6 +128,65 @@ class Screen(unittest.TestCase):
             self.assertIn(" odd\u2190[2Jname ", pane.text())
             pane.send("Escape")
             self.assertEqual(wait_for_end(pane), "0")
+
+
+class ShellView(unittest.TestCase):
+    """While the key prompt stands under a program's output on the shell's
+    screen, every way out leaves the terminal as the shell had it."""
+
+    def setUp(self):
+        self.dir = MenuDir(["alpha"])
+
+    def tearDown(self):
+        self.dir.remove()
+
+    def at_prompt(self, pane):
+        pane.wait_for(MENU_PROMPT)
+        pane.send("Enter")
+        pane.wait_for(KEY_PROMPT)
+        self.assertEqual(pane.info("alternate_on"), "0")
+
+    def tty_mode(self, name):
+        with open(os.path.join(self.dir.path, name)) as f:
+            return f.read()
+
+    def test_ways_out(self):
+        ways = [  # what ends the launcher, the exit code
+            ("Ctrl+C", lambda pane: pane.send("C-c"), 255),
+            ("SIGTERM", lambda pane: os.kill(pane.pid_of("runpick"), signal.SIGTERM), 143),
+            ("SIGHUP", lambda pane: os.kill(pane.pid_of("runpick"), signal.SIGHUP), 129),
+            ("SIGSEGV", lambda pane: os.kill(pane.pid_of("runpick"), signal.SIGSEGV), 139),
+        ]
+        script = ("ulimit -c 0; trap : INT TSTP; stty -g > {d}/before; {d}/runpick; echo rc=$?; "
+                  "stty -g > {d}/after; exec sleep 60").format(d=self.dir.path)
+        for name, end, code in ways:
+            with self.subTest(name), Pane("sh -c '%s'" % script) as pane:
+                self.at_prompt(pane)
+                end(pane)
+                pane.wait_for("rc=%d" % code)
+                self.assertEqual(self.tty_mode("after"), self.tty_mode("before"))
+                self.assertEqual((pane.info("alternate_on"), pane.info("cursor_flag")), ("0", "1"))
+                self.assertIn("alpha says hello", pane.text())
+
+    def test_stop_and_resize_keep_the_prompt_then_a_key_brings_the_menu(self):
+        with Pane("sh -i") as pane:
+            pane.send(os.path.join(self.dir.path, "runpick"), "Enter")
+            self.at_prompt(pane)
+            runpick = pane.pid_of("runpick")
+            pane.send("C-z")
+            pane.wait_until(lambda: process_state(runpick) == "T", "runpick to stop")
+            pane.send("fg", "Enter")
+            pane.wait_until(lambda: process_state(runpick) != "T", "runpick to go on")
+            pane.resize(90, 30)
+            time.sleep(0.3)   # time to act on the resize: the prompt stays on the shell's screen
+            self.assertEqual(pane.info("alternate_on"), "0")
+            self.assertIn(KEY_PROMPT, pane.text())
+            pane.send("Space")   # a single key, not a line: the program's mode is back
+            pane.wait_for(MENU_PROMPT)
+            self.assertEqual(pane.info("alternate_on"), "1")
+            pane.send("Escape")
+            pane.wait_until(lambda: pane.info("alternate_on") == "0", "runpick to end")
+            self.assertIn("alpha says hello", pane.text())
 
 
 class Messages(unittest.TestCase):

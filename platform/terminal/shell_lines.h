@@ -1,0 +1,33 @@
+// The PC screen's text as plain lines on the shell's normal screen: what the
+// program wrote around a child program, and the messages it leaves at exit.
+// Each row is cut after its last non-blank cell, each byte written as its
+// code page 437 glyph in UTF-8 (never a control byte), then CR LF.
+#pragma once
+#include <cstdint>
+#include <string>
+#include "platform/pc.h"
+#include "platform/terminal/screen_update.h"
+
+namespace platform::terminal {
+
+// The rows teletype output has written, as lines: from the top to the
+// cursor's row, that row only when the cursor stands past its start. Empty
+// when every one of them is blank.
+std::string written_lines(const uint8_t* video, int cursor_row, int cursor_col);
+// Every row below the cursor's is blank, as after a clear and some teletype output.
+bool blank_below_cursor(const uint8_t* video, int rows, int cursor_row);
+
+// The characters of the screen as the shell's screen was last given them.
+struct ScreenSnapshot {
+    int rows = 0;
+    uint8_t chars[most_screen_rows][screen_columns] = {};
+};
+
+void take_snapshot(ScreenSnapshot& snapshot, const uint8_t* video, int rows);
+// What the program wrote since the snapshot, as lines onto out, and the
+// snapshot brought up to date: each changed row that is not blank now.
+// False, with nothing written, when the program draws its own screen again:
+// the top row changed, more than 4 rows did, or the number of rows.
+bool lines_since_snapshot(ScreenSnapshot& snapshot, const uint8_t* video, int rows, std::string& out);
+
+} // namespace platform::terminal
