@@ -91,32 +91,38 @@ void offer_format(Choice& choice, const std::string& cap, int p)
     if (!cap.empty()) offer(choice, format(cap, p));
 }
 
-Choice along_column(const Capabilities& caps, int from, int to)
+// The motions along one axis: the absolute form, the counted forms and the
+// single steps, forward and back.
+struct AxisMotions {
+    const std::string& absolute;
+    const std::string& forward;
+    const std::string& back;
+    const std::string& forward_step;
+    const std::string& back_step;
+};
+
+Choice along(const AxisMotions& m, int from, int to)
 {
     Choice c;
     if (from == to) {
         offer(c, "");
         return c;
     }
-    offer_format(c, caps.vpa, to);
+    offer_format(c, m.absolute, to);
     const int n = std::abs(to - from);
-    offer_format(c, to > from ? caps.cud : caps.cuu, n);
-    offer_steps(c, to > from ? caps.cud1 : caps.cuu1, n);
+    offer_format(c, to > from ? m.forward : m.back, n);
+    offer_steps(c, to > from ? m.forward_step : m.back_step, n);
     return c;
+}
+
+Choice along_column(const Capabilities& caps, int from, int to)
+{
+    return along({caps.vpa, caps.cud, caps.cuu, caps.cud1, caps.cuu1}, from, to);
 }
 
 Choice along_row(const Capabilities& caps, int from, int to)
 {
-    Choice c;
-    if (from == to) {
-        offer(c, "");
-        return c;
-    }
-    offer_format(c, caps.hpa, to);
-    const int n = std::abs(to - from);
-    offer_format(c, to > from ? caps.cuf : caps.cub, n);
-    offer_steps(c, to > from ? caps.cuf1 : caps.cub1, n);
-    return c;
+    return along({caps.hpa, caps.cuf, caps.cub, caps.cuf1, caps.cub1}, from, to);
 }
 
 // From a known place by steps along the column and the row.
