@@ -144,8 +144,8 @@ class Restore(unittest.TestCase):
     """Every way out leaves the terminal as the shell had it."""
 
     def shell_pane(self, folder):
-        script = ("ulimit -c 0; trap : INT TSTP; stty -g > {d}/before; {demo}; echo rc=$?; "
-                  "stty -g > {d}/after; exec sleep 60").format(d=folder, demo=DEMO)
+        script = ("ulimit -c 0; trap : INT TSTP; stty -g > {d}/before; {demo}; rc=$?; "
+                  "stty -g > {d}/after; echo rc=$rc; exec sleep 60").format(d=folder, demo=DEMO)
         pane = Pane("sh -c '%s'" % script)
         pane.wait_for(READY)
         return pane

@@ -157,8 +157,8 @@ class ShellView(unittest.TestCase):
             ("SIGHUP", lambda pane: os.kill(pane.pid_of("runpick"), signal.SIGHUP), 129),
             ("SIGSEGV", lambda pane: os.kill(pane.pid_of("runpick"), signal.SIGSEGV), 139),
         ]
-        script = ("ulimit -c 0; trap : INT TSTP; stty -g > {d}/before; {d}/runpick; echo rc=$?; "
-                  "stty -g > {d}/after; exec sleep 60").format(d=self.dir.path)
+        script = ("ulimit -c 0; trap : INT TSTP; stty -g > {d}/before; {d}/runpick; rc=$?; "
+                  "stty -g > {d}/after; echo rc=$rc; exec sleep 60").format(d=self.dir.path)
         for name, end, code in ways:
             with self.subTest(name), Pane("sh -c '%s'" % script) as pane:
                 self.at_prompt(pane)

@@ -52,7 +52,7 @@ class Folder:
     def pane(self, command, env=None):
         """The command under a shell that records the terminal mode before
         and after it, and its exit code; the shell outlives a Ctrl+C."""
-        script = ("trap : INT; cd {d}; stty -g > before; {c}; echo rc=$?; stty -g > after; "
+        script = ("trap : INT; cd {d}; stty -g > before; {c}; rc=$?; stty -g > after; echo rc=$rc; "
                   "exec sleep 60").format(d=self.path, c=command)
         return Pane("sh -c '%s'" % script, 80, 25, env=dict({"TMPDIR": self.swap}, **(env or {})))
 

@@ -109,7 +109,7 @@ class Quit(unittest.TestCase):
     """Every way out leaves the terminal as the shell had it."""
 
     def shell_pane(self, folder, rows):
-        script = ("stty -g > {d}/before; {book}; echo rc=$?; stty -g > {d}/after; "
+        script = ("stty -g > {d}/before; {book}; rc=$?; stty -g > {d}/after; echo rc=$rc; "
                   "exec sleep 60").format(d=folder, book=program("bookview"))
         pane = Pane("sh -c '%s'" % script, 80, rows)
         pane.wait_for(MENU_HINT)
