@@ -145,6 +145,15 @@ TEST_F(HelpTest, TheFilesBytesAreShownAsCharactersInsideTheFrame)
     EXPECT_EQ(text_at(2, 8, 19), "after a lone return");
 }
 
+// A help file written on DOS ends at its Ctrl+Z: nothing after it is text.
+TEST_F(HelpTest, ADosEndOfFileMarkEndsTheText)
+{
+    show_help_file("Keys: shown\r\nhalf\x1a line\r\nnever shown\r\n");
+    EXPECT_EQ(text_at(2, 3, 12), "Keys: shown ");
+    EXPECT_EQ(text_at(2, 4, 6), "half  ");
+    EXPECT_EQ(text_at(2, 5, 78), std::string(78, ' '));
+}
+
 TEST_F(HelpTest, AfterItsKeyThePageAndStatusLineComeBack)
 {
     open_book(book_of(numbered_lines(60)));

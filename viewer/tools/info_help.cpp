@@ -49,17 +49,24 @@ bool refill(LineReader& r)
     return r.used > 0;
 }
 
-// The next byte, or -1 at the end of the file or after a failed read.
-int next_byte(LineReader& r)
-{
-    if (r.next == r.used && !refill(r)) return -1;
-    return r.buffer[r.next++];
-}
-
+// The byte at the reading position, or -1 at the end of the file or after a
+// failed read. Byte 26 ends a DOS text file: what follows it is not text.
 int peek_byte(LineReader& r)
 {
     if (r.next == r.used && !refill(r)) return -1;
+    if (r.buffer[r.next] == 26) {
+        r.at_end = true;
+        r.used = r.next;
+        return -1;
+    }
     return r.buffer[r.next];
+}
+
+int next_byte(LineReader& r)
+{
+    const int byte = peek_byte(r);
+    if (byte >= 0) ++r.next;
+    return byte;
 }
 
 bool more_lines(LineReader& r)
