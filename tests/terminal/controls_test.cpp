@@ -4,17 +4,9 @@
 #include "test_terminal.h"
 
 using namespace platform::terminal;
+using test_terminal::pen;
 
 namespace {
-
-Pen pen(uint8_t fg, uint8_t bg, bool bold = false)
-{
-    Pen p;
-    p.fg = fg;
-    p.bg = bg;
-    p.bold = bold;
-    return p;
-}
 
 TEST(Controls, PenChangesSendOnlyWhatDiffers)
 {

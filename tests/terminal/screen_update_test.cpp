@@ -7,19 +7,11 @@
 #include "test_terminal.h"
 
 using namespace platform::terminal;
+using test_terminal::pen;
 using platform::screen_columns;
 using test_terminal::Terminal;
 
 namespace {
-
-Pen pen(uint8_t fg, uint8_t bg, bool bold = false)
-{
-    Pen p;
-    p.fg = fg;
-    p.bg = bg;
-    p.bold = bold;
-    return p;
-}
 
 // Where the wanted cursor is, and its shape (0 hidden).
 struct Wanted {

@@ -9,6 +9,16 @@
 
 namespace test_terminal {
 
+// A pen of these colours, bold or not.
+inline platform::terminal::Pen pen(uint8_t fg, uint8_t bg, bool bold = false)
+{
+    platform::terminal::Pen p;
+    p.fg = fg;
+    p.bg = bg;
+    p.bold = bold;
+    return p;
+}
+
 using platform::terminal::Capabilities;
 using platform::terminal::Look;
 using platform::terminal::Pen;
