@@ -1,5 +1,5 @@
 // DOS services the engine uses: files, directory search, current directory,
-// disk space, date, environment, own program path, standard output.
+// disk space, environment, own program path, standard output.
 // Names are zero-ended; results are DOS error codes (0 = success).
 #pragma once
 #include <cstdint>
@@ -62,7 +62,6 @@ void find_close(FindData* found);
 
 uint16_t current_dir(char* buffer, uint16_t capacity);     // full path, no trailing separator
 uint32_t disk_free(uint8_t drive);                         // bytes free; drive 0 = current
-void get_date(uint16_t* year, uint8_t* month, uint8_t* day, uint8_t* weekday);
 const char* get_env(const char* name);                     // exact name; nullptr when unset
 const char* get_env_nocase(const char* name);              // first match ignoring case
 uint16_t own_program_path(char* buffer, uint16_t capacity);

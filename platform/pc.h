@@ -58,7 +58,6 @@ uint8_t con_text_attr();
 void con_write(const uint8_t* text, uint16_t count);   // 7 bell, 8, 10, 13 act
 void con_write_line(const uint8_t* text, uint16_t count); // then CR LF
 void con_clear_screen();       // the window, in the text colour; cursor to 1,1
-void con_clear_eol();
 void con_insert_line();
 void con_delete_line();
 void con_text_mode(uint16_t mode);   // mode 0..7, plus font_8x8

@@ -1,9 +1,8 @@
-// The command line, the environment, the standard streams and the date.
+// The command line, the environment and the standard streams.
 #include <strings.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include "platform/host.h"
 #include "platform/host/held_output.h"
@@ -73,17 +72,6 @@ void host::hold_stdout(bool on)
     }
 }
 void write_stderr(const uint8_t* text, uint16_t count) { write_all(2, text, count); }
-
-void get_date(uint16_t* year, uint8_t* month, uint8_t* day, uint8_t* weekday)
-{
-    const time_t now = time(nullptr);
-    struct tm t;
-    localtime_r(&now, &t);
-    *year = static_cast<uint16_t>(t.tm_year + 1900);
-    *month = static_cast<uint8_t>(t.tm_mon + 1);
-    *day = static_cast<uint8_t>(t.tm_mday);
-    *weekday = static_cast<uint8_t>(t.tm_wday);
-}
 
 uint16_t own_program_path(char* buffer, uint16_t capacity)
 {

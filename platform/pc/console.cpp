@@ -146,12 +146,6 @@ void con_clear_screen()
     m.cursor_row = m.win_y1;
 }
 
-void con_clear_eol()
-{
-    PcModel& m = pc();
-    blank_row_part(m.cursor_row, m.cursor_col, m.win_x2, m.text_attr);
-}
-
 void con_insert_line() { scroll_down_from(pc().cursor_row); }
 void con_delete_line() { scroll_up_from(pc().cursor_row); }
 

@@ -18,7 +18,6 @@ struct ScriptState {
     std::deque<TimedKey> later;
     uint32_t clock = 0;
     uint32_t poll_count = 0;
-    uint32_t present_count = 0;
     uint32_t terminal_releases = 0;
     std::function<void(uint16_t)> delay_hook;
     std::function<void()> poll_hook;
@@ -116,7 +115,6 @@ void on_poll(const std::function<void()>& hook) { state.poll_hook = hook; }
 void on_idle(const std::function<void()>& hook) { state.idle_hook = hook; }
 uint32_t clock_ms() { return state.clock; }
 uint32_t polls() { return state.poll_count; }
-uint32_t presents() { return state.present_count; }
 uint32_t terminal_releases() { return state.terminal_releases; }
 
 } // namespace script
@@ -143,7 +141,6 @@ uint16_t take_key()
 // Waiting with no key: a key due later arrives now; with none left the run ends.
 void idle()
 {
-    ++script::state.present_count;
     if (!script::state.later.empty()) {
         script::state.poll_count = script::state.later.front().due_poll;
         script::release_due_keys();
@@ -160,7 +157,7 @@ void delay(uint16_t ms)
     if (script::state.delay_hook) script::state.delay_hook(ms);
 }
 void bell() {}
-void present() { ++script::state.present_count; }
+void present() {}
 
 void release_terminal() { ++script::state.terminal_releases; }
 void reclaim_terminal() {}

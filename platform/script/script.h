@@ -54,7 +54,6 @@ void on_poll(const std::function<void()>& hook);
 void on_idle(const std::function<void()>& hook);
 uint32_t clock_ms();
 uint32_t polls();                          // key-waiting polls so far
-uint32_t presents();                       // times the screen was shown
 uint32_t terminal_releases();              // times a child was handed the terminal
 
 } // namespace script
