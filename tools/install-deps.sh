@@ -3,7 +3,7 @@
 # with "bench", also the programs the benchmarks compare with.
 set -e
 packages="cmake g++ g++-multilib make libncurses-dev libgtest-dev tmux python3 clang libclang-rt-14-dev groff-base man-db"
-[ "${1:-}" = bench ] && packages="$packages less gzip grep"
+[ "${1:-}" = bench ] && packages="$packages less gzip xz-utils grep"
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
     echo "This set-up needs a Debian or Ubuntu system (apt-get and dpkg)." >&2
