@@ -34,7 +34,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pty_program import PtyProgram, key_bytes  # noqa: E402
 
 LINES = 16800
-WIDTH = 48          # wide enough that the book fills all 7 blocks
+WIDTH = 41          # 650 KB of text: the book fills all 7 blocks
 PRESSES = 100
 LAUNCHES = 10
 SIZES = (25, 50)
@@ -87,7 +87,8 @@ def make_files(build, folder):
     os.chmod(child, 0o755)
     home = os.path.join(folder, "home")
     os.makedirs(home, exist_ok=True)
-    return {"book": book, "child_book": child_book, "text": text, "lines": len(lines), "blocks": blocks,
+    mean_line = sum(len(line) for line in lines) / len(lines)
+    return {"mean_line": mean_line, "book": book, "child_book": child_book, "text": text, "lines": len(lines), "blocks": blocks,
             "folder": folder, "home": home, "engine_bytes": os.path.getsize(os.path.join(build, "bookview-engine"))}
 
 
@@ -213,8 +214,12 @@ def table_rows(files):
     rows.append(("start", "CPU for start and quit", "ms", "less", "<= 1.5 x less", within(1.5)))
     rows.append(("start long", "CPU for start and quit, 12-folder PATH", "ms", "less", "<= 1.5 x less",
                  within(1.5)))
+    # The new line's text, and at most 17 bytes for the scroll and the
+    # position indicator.
+    most_bytes = files["mean_line"] + 17
     for size in SIZES:
-        rows.append(("bytes %d" % size, "bytes per Down, 80x%d" % size, "bytes", "less", "<= 56", at_most(56)))
+        rows.append(("bytes %d" % size, "bytes per Down, 80x%d" % size, "bytes", "less",
+                     "<= %.1f (text + 17)" % most_bytes, at_most(most_bytes)))
     for mode, _ in SWAP_MODES:
         rows.append(("launch " + mode, "launch of true, key to page back, " + mode, "ms", "less !true",
                      "<= 3", at_most(3)))

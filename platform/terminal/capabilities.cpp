@@ -98,6 +98,7 @@ Capabilities terminal_capabilities()
     c.am = flag("am");
     c.xenl = flag("xenl");
     c.msgr = flag("msgr");
+    c.bce = flag("bce");
     const int colours = tigetnum("colors");
     const bool usable = !c.setaf.empty() && !c.setab.empty() && !c.op.empty();
     c.colours = usable && colours > 0 ? colours : 0;

@@ -19,6 +19,7 @@ struct Capabilities {
     bool am = false;     // writing the last column moves to the next row
     bool xenl = false;   // ... only when the next character comes
     bool msgr = false;   // the cursor may move while attributes are on
+    bool bce = false;    // erased and scrolled-in cells take the pen's background
     int colours = 0;     // 0: none the front end can use
 };
 

@@ -125,10 +125,17 @@ Choice along_row(const Capabilities& caps, int from, int to)
     return along({caps.hpa, caps.cuf, caps.cub, caps.cuf1, caps.cub1}, from, to);
 }
 
-// From a known place by steps along the column and the row.
-void offer_relative(Choice& best, const Capabilities& caps, const std::string& first, int from_row,
-                    int from_col, int row, int col)
+// A relative move along the column that a margin would stop.
+bool stopped(const Margins& m, int from_row, int row)
 {
+    return (from_row <= m.bottom && row > m.bottom) || (from_row >= m.top && row < m.top);
+}
+
+// From a known place by steps along the column and the row.
+void offer_relative(Choice& best, const Capabilities& caps, const Margins& margins, const std::string& first,
+                    int from_row, int from_col, int row, int col)
+{
+    if (stopped(margins, from_row, row)) return;
     const Choice down = along_column(caps, from_row, row);
     const Choice across = along_row(caps, from_col, col);
     if (down.found && across.found) offer(best, first + down.text + across.text);
@@ -147,13 +154,13 @@ std::string pen_change(const Capabilities& caps, const Pen& from, bool known, co
     return direct.size() <= after_reset.size() ? direct : after_reset;
 }
 
-std::string cursor_move(const Capabilities& caps, int from_row, int from_col, int row, int col)
+std::string cursor_move(const Capabilities& caps, int from_row, int from_col, int row, int col, Margins margins)
 {
     Choice best;
     if (!caps.cup.empty()) offer(best, format(caps.cup, row, col));
-    if (from_row >= 0 && from_col >= 0) offer_relative(best, caps, "", from_row, from_col, row, col);
-    if (from_row >= 0 && !caps.cr.empty()) offer_relative(best, caps, caps.cr, from_row, 0, row, col);
-    if (!caps.home.empty()) offer_relative(best, caps, caps.home, 0, 0, row, col);
+    if (from_row >= 0 && from_col >= 0) offer_relative(best, caps, margins, "", from_row, from_col, row, col);
+    if (from_row >= 0 && !caps.cr.empty()) offer_relative(best, caps, margins, caps.cr, from_row, 0, row, col);
+    if (!caps.home.empty()) offer_relative(best, caps, margins, caps.home, 0, 0, row, col);
     return best.text;
 }
 

@@ -59,6 +59,16 @@ void send_output()
     state.out.clear();
 }
 
+// A fatal signal puts back the shell's mode, the whole screen's scroll
+// region, normal colours, the cursor and the normal screen.
+void prepare_fatal_text(int rows)
+{
+    const Capabilities& caps = state.caps;
+    const std::string region = caps.csr.empty() ? std::string() : format(caps.csr, 0, rows - 1);
+    const std::string text = region + caps.sgr0 + caps.cnorm + caps.rmcup + "\r\n";
+    prepare_fatal_restore(shell_mode(), text.c_str());
+}
+
 // Everything drawn again after the screen is cleared, at the terminal's size now.
 void redraw_everything()
 {
@@ -68,6 +78,7 @@ void redraw_everything()
         rows = ws.ws_row;
         cols = ws.ws_col;
     }
+    prepare_fatal_text(rows);
     forget_view(state.view, rows, cols);
 }
 
@@ -76,6 +87,15 @@ int cursor_shape(const PcModel& m, int rows, int cols)
 {
     if ((m.cursor_shape & 0x2000) || m.cursor_row >= rows || m.cursor_col >= cols) return 0;
     return (m.cursor_shape >> 8 & 0x1F) == 0 ? 2 : 1;
+}
+
+// The rows the console scrolled since the last showing, taken from the model.
+RowsMoved take_moved(PcModel& m)
+{
+    const RowsMoved moved = m.moves_mixed ? RowsMoved{} : RowsMoved{m.moved_top, m.moved_bottom, m.moved_by};
+    m.moved_by = 0;
+    m.moves_mixed = false;
+    return moved;
 }
 
 void make_picture(const PcModel& m, Rendering rendering)
@@ -178,7 +198,8 @@ using namespace platform::terminal;
 
 void present()
 {
-    const PcModel& m = pc();
+    PcModel& m = pc();
+    const RowsMoved moved = take_moved(m);
     if (state.shell_view) {
         if (!lines_since_snapshot(state.snapshot, m.video, m.rows, state.out)) screen_return();
         send_output();
@@ -193,6 +214,7 @@ void present()
         state.shown_blink = m.blink;
     }
     make_picture(m, rendering);
+    state.picture.moved = moved;
     update_view(state.view, state.caps, state.picture, state.out);
     const int rows = std::min(state.picture.rows, state.view.rows);
     const int cols = std::min(screen_columns, state.view.cols);

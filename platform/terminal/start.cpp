@@ -55,14 +55,6 @@ int terminal_rows(const char* program)
     return ws.ws_row;
 }
 
-// A fatal signal puts back the shell's mode, normal colours, the cursor and
-// the normal screen.
-void prepare_fatal_signal_restore(const terminal::Capabilities& caps)
-{
-    const std::string text = caps.sgr0 + caps.cnorm + caps.rmcup + "\r\n";
-    terminal::prepare_fatal_restore(terminal::shell_mode(), text.c_str());
-}
-
 void restore_at_exit() { terminal::screen_leave(); }
 
 } // namespace
@@ -80,7 +72,6 @@ void terminal_start(int argc, char** argv)
     const char* no_color = std::getenv("NO_COLOR");
     const bool colour = caps.colours >= 8 && !(no_color && *no_color);
     terminal::screen_start(caps, colour);
-    prepare_fatal_signal_restore(caps);
     std::atexit(restore_at_exit);
 
     // A monochrome display on a VGA starts in mode 7, as its BIOS sets it.
