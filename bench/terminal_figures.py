@@ -35,7 +35,7 @@ from pty_program import PtyProgram, key_bytes  # noqa: E402
 
 LINES = 16800
 WIDTH = 41          # 650 KB of text: the book fills all 7 blocks
-PRESSES = 100
+PRESSES = 60
 LAUNCHES = 10
 SIZES = (25, 50)
 TRUE_LINE = "[X -P:true]Start true and come back"
@@ -117,7 +117,7 @@ def downs(argv, env, rows):
     down = key_bytes("kcud1")
     latencies, written = [], []
     for _ in range(PRESSES):
-        sent, before = program.answer(down, quiet=0.015)
+        sent, before = program.answer(down, quiet=0.05)
         latencies.append((program.last_output - sent) * 1000)
         written.append(program.written - before)
     peak = status_kb("/proc/%d/status" % program.pid, "VmHWM")

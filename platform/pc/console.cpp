@@ -1,6 +1,7 @@
 // The run-time's text console over the modelled screen: a window, the BIOS
 // cursor, a text colour, teletype output that scrolls the window, and keys.
 #include <cstdlib>
+#include <cstring>
 #include "platform/frontend.h"
 #include "platform/pc/model.h"
 
@@ -30,6 +31,11 @@ void blank_row_part(uint8_t row0, uint8_t from0, uint8_t to0, uint8_t attr)
 void copy_row(uint8_t to0, uint8_t from0)
 {
     PcModel& m = pc();
+    if (!m.check_snow) {   // no retrace waits to make: one copy
+        std::memmove(&m.video[cell_offset(m.win_x1, to0)], &m.video[cell_offset(m.win_x1, from0)],
+                     static_cast<size_t>(m.win_x2 - m.win_x1 + 1) * 2);
+        return;
+    }
     for (int c = m.win_x1; c <= m.win_x2; ++c) {
         const uint16_t src = cell_offset(static_cast<uint8_t>(c), from0);
         put_cell(static_cast<uint8_t>(c), to0, m.video[src], m.video[src + 1]);

@@ -2,6 +2,7 @@
 // capability macros (bell, lines, ...) would clash with ordinary names.
 #include "platform/terminal/capabilities.h"
 #include <unistd.h>
+#include <functional>
 #include <curses.h>
 #include <term.h>
 
@@ -105,9 +106,27 @@ Capabilities terminal_capabilities()
     return c;
 }
 
+// The screen writer asks for the same few moves and colours again and again;
+// the last results are kept, since tiparm parses the template each time.
+namespace {
+struct Formatted {
+    std::string cap;
+    int p1 = 0, p2 = 0;
+    std::string text;
+};
+constexpr unsigned kept = 512;
+Formatted recent[kept];
+} // namespace
+
 std::string format(const std::string& cap, int p1, int p2)
 {
-    return expanded(tiparm(cap.c_str(), p1, p2));
+    if (cap.empty()) return expanded(tiparm(cap.c_str(), p1, p2));
+    uint64_t key = std::hash<std::string>{}(cap) ^ static_cast<uint64_t>(p1) * 0x9E3779B97F4A7C15u ^
+                   static_cast<uint64_t>(p2) * 0xC2B2AE3D27D4EB4Fu;
+    key ^= key >> 29;
+    Formatted& slot = recent[key % kept];
+    if (slot.p1 != p1 || slot.p2 != p2 || slot.cap != cap) slot = {cap, p1, p2, expanded(tiparm(cap.c_str(), p1, p2))};
+    return slot.text;
 }
 
 } // namespace platform::terminal

@@ -38,13 +38,14 @@ bool input_ready()
     return poll(&input, 1, 0) > 0;
 }
 
-// Everything standard input holds now, into the decoder. The end of input
-// (the terminal has gone) ends the program as a hangup does.
+// Everything standard input holds now, into the decoder (a read that does
+// not fill the buffer took it all). The end of input (the terminal has
+// gone) ends the program as a hangup does.
 void read_pending_input()
 {
-    while (input_ready()) {
-        uint8_t bytes[256];
-        const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+    uint8_t bytes[256];
+    for (ssize_t n = sizeof bytes; n == sizeof bytes && input_ready();) {
+        n = read(STDIN_FILENO, bytes, sizeof bytes);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
         if (n <= 0) exit_program(hangup_exit_code);
         for (ssize_t i = 0; i < n; ++i) decoder_feed(decoder, bytes[i]);
@@ -76,7 +77,7 @@ using namespace platform::terminal;
 bool key_waiting()
 {
     act_on_signals();
-    read_pending_input();
+    if (decoder.keys.empty()) read_pending_input();
     if (esc_wait_left() == 0) decoder_timeout(decoder);
     if (now_ms() - last_present_ms >= poll_present_ms) present_now();
     return !decoder.keys.empty();
@@ -92,11 +93,14 @@ uint16_t take_key()
     return key;
 }
 
+// The wait ends a showing's period too: a program that polls for keys
+// while it answers the key that woke it shows the screen when it is done.
 void idle()
 {
     present_now();
     if (!decoder.keys.empty()) return;
     wait_for_event(true, esc_wait_left());
+    last_present_ms = now_ms();
 }
 
 void delay(uint16_t ms)

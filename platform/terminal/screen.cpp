@@ -98,14 +98,36 @@ RowsMoved take_moved(PcModel& m)
     return moved;
 }
 
+// The look of each attribute, for the rendering and blink switch it was
+// made for.
+struct AttributeLooks {
+    bool made = false;
+    Rendering rendering = Rendering::colour16;
+    bool blink = false;
+    CellStyle styles[256];
+} looks;
+
+const CellStyle* styles_for(Rendering rendering, bool blink)
+{
+    if (!looks.made || looks.rendering != rendering || looks.blink != blink) {
+        looks.made = true;
+        looks.rendering = rendering;
+        looks.blink = blink;
+        for (int attr = 0; attr < 256; ++attr)
+            looks.styles[attr] = cell_style(static_cast<uint8_t>(attr), rendering, blink);
+    }
+    return looks.styles;
+}
+
 void make_picture(const PcModel& m, Rendering rendering)
 {
+    const CellStyle* styles = styles_for(rendering, m.blink);
     state.picture.rows = std::min<int>(m.rows, most_screen_rows);
     for (int r = 0; r < state.picture.rows; ++r)
         for (int c = 0; c < screen_columns; ++c) {
-            const int at = (r * screen_columns + c) * 2;
-            const CellStyle s = cell_style(m.video[at + 1], rendering, m.blink);
-            state.picture.cells[r][c] = Look{s.hidden ? uint16_t{0x20} : cp437_unicode[m.video[at]], s};
+            const uint8_t* cell = &m.video[(r * screen_columns + c) * 2];
+            const CellStyle& s = styles[cell[1]];
+            state.picture.cells[r][c] = Look{s.hidden ? uint16_t{0x20} : cp437_unicode[cell[0]], s};
         }
 }
 

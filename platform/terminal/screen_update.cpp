@@ -1,6 +1,7 @@
 #include "platform/terminal/screen_update.h"
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include "platform/terminal/controls.h"
 #include "platform/terminal/utf8.h"
 
@@ -80,15 +81,19 @@ int row_cost(const Look* have, const Look* want, int cols)
     return changed ? cost + move_bytes + (erased ? erase_bytes : 0) : 0;
 }
 
+// A cell is 8 bytes without padding: rows compare and hash as memory.
+static_assert(sizeof(Look) == 8);
+
+bool same_cells(const Look* a, const Look* b, int cols) { return std::memcmp(a, b, cols * sizeof(Look)) == 0; }
+
 uint64_t row_hash(const Look* row, int cols)
 {
     uint64_t h = 1469598103934665603u;
     for (int c = 0; c < cols; ++c) {
-        const Pen& p = row[c].pen;
-        const uint64_t v = uint64_t{row[c].glyph} | uint64_t{p.fg} << 16 | uint64_t{p.bg} << 24 |
-                           uint64_t{p.bold} << 32 | uint64_t{p.blink} << 33 | uint64_t{p.underline} << 34 |
-                           uint64_t{p.reverse} << 35;
+        uint64_t v;
+        std::memcpy(&v, &row[c], sizeof v);
         h = (h ^ v) * 1099511628211u;
+        h ^= h >> 29;
     }
     return h;
 }
@@ -100,28 +105,73 @@ struct Scroll {
     int gain = 0;
 };
 
-// Each row hashed once per update (the shown ones again where a scroll
-// moved them), and what it costs to draw.
+// Each row hashed once per update when a scroll is searched for (the shown
+// ones moved with the rows a scroll moved), and what it costs to draw,
+// found when first asked.
 struct RowTable {
+    const TerminalView* v;
+    const Picture* p;
     int rows = 0, cols = 0;
+    bool hashed = false;
     uint64_t shown[most_screen_rows], wanted[most_screen_rows];
     uint64_t blank;                     // a blank row's hash
-    int cost_now[most_screen_rows];     // from what is shown
-    int cost_blank[most_screen_rows];   // from a blank row
+    int cost_now[most_screen_rows];     // from what is shown; -1 not known yet
+    int cost_blank[most_screen_rows];   // from a blank row; -1 not known yet
 };
 
-// The costs of rows from..to, their shown hashes made first or already there.
-void hash_shown(RowTable& t, const TerminalView& v, const Picture& p, int from, int to, bool hash)
+void start_table(RowTable& t, const TerminalView& v, const Picture& p, int rows, int cols)
 {
-    for (int r = from; r <= to; ++r) {
-        if (hash) t.shown[r] = row_hash(v.cells[r], t.cols);
-        t.cost_now[r] = t.shown[r] == t.wanted[r] ? 0 : row_cost(v.cells[r], p.cells[r], t.cols);
-    }
+    t.v = &v;
+    t.p = &p;
+    t.rows = rows;
+    t.cols = cols;
+    t.hashed = false;
+    std::fill(t.cost_now, t.cost_now + rows, -1);
+    std::fill(t.cost_blank, t.cost_blank + rows, -1);
 }
 
-// The shown rows' hashes moved as the scroll moved the rows.
+void hash_rows(RowTable& t)
+{
+    if (t.hashed) return;
+    Look blank_row[screen_columns];
+    std::fill(blank_row, blank_row + screen_columns, blank_look);
+    t.blank = row_hash(blank_row, t.cols);
+    for (int r = 0; r < t.rows; ++r) {
+        t.wanted[r] = row_hash(t.p->cells[r], t.cols);
+        t.shown[r] = row_hash(t.v->cells[r], t.cols);
+    }
+    t.hashed = true;
+}
+
+int cost_now(RowTable& t, int r)
+{
+    if (t.cost_now[r] < 0) t.cost_now[r] = row_cost(t.v->cells[r], t.p->cells[r], t.cols);
+    return t.cost_now[r];
+}
+
+int cost_blank(RowTable& t, int r)
+{
+    if (t.cost_blank[r] < 0) {
+        Look blank_row[screen_columns];
+        std::fill(blank_row, blank_row + screen_columns, blank_look);
+        t.cost_blank[r] = row_cost(blank_row, t.p->cells[r], t.cols);
+    }
+    return t.cost_blank[r];
+}
+
+// Row r is drawn as wanted now.
+void row_drawn(RowTable& t, int r)
+{
+    if (t.hashed) t.shown[r] = t.wanted[r];
+    t.cost_now[r] = 0;
+}
+
+// The shown rows' hashes moved as the scroll moved the rows; their costs
+// are not known any more.
 void shift_hashes(RowTable& t, const Scroll& s)
 {
+    std::fill(t.cost_now + s.top, t.cost_now + s.bottom + 1, -1);
+    if (!t.hashed) return;
     const int n = std::abs(s.by);
     if (s.by > 0) {
         std::copy(t.shown + s.top + n, t.shown + s.bottom + 1, t.shown + s.top);
@@ -132,56 +182,43 @@ void shift_hashes(RowTable& t, const Scroll& s)
     }
 }
 
-void fill_table(RowTable& t, const TerminalView& v, const Picture& p, int rows, int cols)
-{
-    Look blank_row[screen_columns];
-    std::fill(blank_row, blank_row + screen_columns, blank_look);
-    t.rows = rows;
-    t.cols = cols;
-    t.blank = row_hash(blank_row, cols);
-    for (int r = 0; r < rows; ++r) {
-        t.wanted[r] = row_hash(p.cells[r], cols);
-        t.cost_blank[r] = t.wanted[r] == t.blank ? 0 : row_cost(blank_row, p.cells[r], cols);
-    }
-    hash_shown(t, v, p, 0, rows - 1, true);
-}
-
 // The wanted row r is shown now at row from.
-bool shown_at(const RowTable& t, const TerminalView& v, const Picture& p, int r, int from)
+bool shown_at(const RowTable& t, int r, int from)
 {
-    return from >= 0 && from < t.rows && t.wanted[r] == t.shown[from] &&
-           std::equal(p.cells[r], p.cells[r] + t.cols, v.cells[from]);
+    return from >= 0 && from < t.rows && (!t.hashed || t.wanted[r] == t.shown[from]) &&
+           same_cells(t.p->cells[r], t.v->cells[from], t.cols);
 }
 
-// The rows top..bottom moved by `by`: the rows that arrive where they are
-// wanted save their cost, the rows that come in blank cost what drawing
-// them on a blank row does.
-Scroll scroll_of(const RowTable& t, const TerminalView& v, const Picture& p, int top, int bottom, int by)
+// The rows top..bottom moved by `by`: the rows that come in blank cost
+// what drawing them on a blank row does, the rows that arrive where they
+// are wanted save their cost; counted until the gain reaches enough.
+Scroll scroll_of(RowTable& t, int top, int bottom, int by, int enough = 1 << 30)
 {
     Scroll s{top, bottom, by};
     const int n = std::abs(by);
     const int first_blank = by > 0 ? bottom - n + 1 : top;
-    for (int r = top; r <= bottom; ++r) {
-        if (r >= first_blank && r < first_blank + n) s.gain -= t.cost_blank[r] - t.cost_now[r];
-        else if (shown_at(t, v, p, r, r + by)) s.gain += t.cost_now[r];
-    }
+    for (int r = first_blank; r < first_blank + n; ++r) s.gain -= cost_blank(t, r) - cost_now(t, r);
+    for (int r = top; r <= bottom && s.gain < enough; ++r)
+        if ((r < first_blank || r >= first_blank + n) && shown_at(t, r, r + by)) s.gain += cost_now(t, r);
     return s;
 }
 
-// The scroll the program says it made, when it fits the screen.
-Scroll told_scroll(const RowTable& t, const TerminalView& v, const Picture& p)
+// The scroll the program says it made, when it fits the screen; its gain
+// counted as far as enough.
+Scroll told_scroll(RowTable& t, int enough)
 {
-    const RowsMoved& m = p.moved;
+    const RowsMoved& m = t.p->moved;
     if (m.by == 0 || m.top < 0 || m.bottom >= t.rows || std::abs(m.by) > m.bottom - m.top) return {};
-    return scroll_of(t, v, p, m.top, m.bottom, m.by);
+    return scroll_of(t, m.top, m.bottom, m.by, enough);
 }
 
 // The scroll that saves the most: each run of wanted rows the terminal
 // shows the same distance away, found through the shown rows' hashes. A
 // run starts at its first row that is not blank: blank rows join runs but
 // never start one, so runs of them are not matched again and again.
-Scroll best_scroll(const RowTable& t, const TerminalView& v, const Picture& p)
+Scroll best_scroll(RowTable& t)
 {
+    hash_rows(t);
     constexpr int buckets = 64;
     int head[buckets], next[most_screen_rows];
     std::fill(head, head + buckets, -1);
@@ -190,7 +227,7 @@ Scroll best_scroll(const RowTable& t, const TerminalView& v, const Picture& p)
         head[t.shown[f] % buckets] = f;
     }
     const auto starts_run = [&](int r, int by) {
-        for (int q = r - 1; q >= 0 && shown_at(t, v, p, q, q + by); --q)
+        for (int q = r - 1; q >= 0 && shown_at(t, q, q + by); --q)
             if (t.wanted[q] != t.blank) return false;
         return true;
     };
@@ -199,12 +236,12 @@ Scroll best_scroll(const RowTable& t, const TerminalView& v, const Picture& p)
         if (t.wanted[r] == t.blank) continue;
         for (int f = head[t.wanted[r] % buckets]; f >= 0; f = next[f]) {
             const int by = f - r;
-            if (by == 0 || !shown_at(t, v, p, r, f) || !starts_run(r, by)) continue;
+            if (by == 0 || !shown_at(t, r, f) || !starts_run(r, by)) continue;
             int first = r;
-            while (first > 0 && shown_at(t, v, p, first - 1, first - 1 + by)) --first;
+            while (first > 0 && shown_at(t, first - 1, first - 1 + by)) --first;
             int last = r;
-            while (last + 1 < t.rows && shown_at(t, v, p, last + 1, last + 1 + by)) ++last;
-            const Scroll s = by > 0 ? scroll_of(t, v, p, first, last + by, by) : scroll_of(t, v, p, first + by, last, by);
+            while (last + 1 < t.rows && shown_at(t, last + 1, last + 1 + by)) ++last;
+            const Scroll s = by > 0 ? scroll_of(t, first, last + by, by) : scroll_of(t, first + by, last, by);
             if (s.gain > best.gain) best = s;
         }
     }
@@ -235,7 +272,8 @@ void offer(ScrollWay& best, const ScrollWay& way)
 }
 
 // The shortest of the terminal's ways to make a scroll: in the scroll
-// region set already, or in one set for it (it stays set for the scrolls
+// region set already (the shortest when it is the scroll's), or in one set
+// for it (it stays set for the scrolls
 // that follow), or deleting lines at the top (and inserting them back below
 // the rows that move), or the whole screen's scroll.
 ScrollWay scroll_way(const TerminalView& v, const Capabilities& caps, const Scroll& s)
@@ -250,7 +288,7 @@ ScrollWay scroll_way(const TerminalView& v, const Capabilities& caps, const Scro
     const int edge = s.by > 0 ? s.bottom : s.top;
     ScrollWay best;
     if (!move.empty() && region_set(v) && v.region_top == s.top && v.region_bottom == s.bottom)
-        offer(best, {motion(v, caps, edge, 0) + move, edge, 0, s.top, s.bottom});
+        return {motion(v, caps, edge, 0) + move, edge, 0, s.top, s.bottom};
     if (!move.empty() && !caps.csr.empty())
         offer(best, {format(caps.csr, s.top, s.bottom) + cursor_move(caps, -1, -1, edge, 0, {s.top, s.bottom}) + move,
                      edge, 0, s.top, s.bottom});
@@ -337,6 +375,7 @@ bool erase_saves(const TerminalView& v, const Capabilities& caps, const Look* ha
 void update_row(TerminalView& v, const Capabilities& caps, const Look* want, int row, int cols, std::string& out)
 {
     Look* have = v.cells[row];
+    if (same_cells(have, want, cols)) return;
     int first = 0;
     while (first < cols && have[first] == want[first]) ++first;
     if (first == cols) return;
@@ -388,31 +427,32 @@ bool outside_takes_pen(const TerminalView& v, const Picture& p, int rows, int co
     return false;
 }
 
-// Rows that moved reach the terminal as scrolls: first the one the program
-// made, else the best found, then up to two more. The rows the first
-// scroll leaves alone are drawn before it when they begin in the pen the
-// last update left (the status line after a scroll, typically), so the pen
-// changes once.
+// Rows that moved reach the terminal as scrolls: the one the program made,
+// else the best found and up to two more. The rows the first scroll leaves
+// alone are drawn before it when they begin in the pen the last update left
+// (the status line after a scroll, typically), so the pen changes once.
 void scroll_rows(TerminalView& v, const Capabilities& caps, const Picture& p, int rows, int cols, std::string& out)
 {
     RowTable t;
-    fill_table(t, v, p, rows, cols);
-    Scroll s = told_scroll(t, v, p);
-    const ScrollWay way = s.by == 0 ? ScrollWay{} : scroll_way(v, caps, s);
-    if (way.text.empty() || static_cast<size_t>(s.gain) <= way.text.size()) s = best_scroll(t, v, p);
+    start_table(t, v, p, rows, cols);
+    // Enough that the scroll saves bytes whatever the pen.
+    constexpr int most_pen_bytes = 32;
+    const RowsMoved& told = p.moved;
+    const ScrollWay way = told.by == 0 ? ScrollWay{} : scroll_way(v, caps, {told.top, told.bottom, told.by});
+    Scroll s = told_scroll(t, static_cast<int>(way.text.size()) + most_pen_bytes);
+    const bool as_told = !way.text.empty() && static_cast<size_t>(s.gain) > way.text.size();
+    if (!as_told) s = best_scroll(t);
     if (s.by == 0) return;
     if (outside_takes_pen(v, p, rows, cols, s.top, s.bottom))
         for (int r = 0; r < rows; ++r) {
             if (r >= s.top && r <= s.bottom) continue;
             update_row(v, caps, p.cells[r], r, cols, out);
-            t.shown[r] = t.wanted[r];
-            t.cost_now[r] = 0;
+            row_drawn(t, r);
         }
-    constexpr int most_scrolls = 3;
+    const int most_scrolls = as_told ? 1 : 3;
     for (int i = 0; i < most_scrolls && make_scroll(v, caps, s, out); ++i) {
         shift_hashes(t, s);
-        hash_shown(t, v, p, s.top, s.bottom, false);
-        s = best_scroll(t, v, p);
+        if (i + 1 < most_scrolls) s = best_scroll(t);
     }
 }
 
