@@ -94,10 +94,11 @@ std::string check_lines(const StoredBook& book)
     return "";
 }
 
-// The CRC-32 step for every byte value: a byte at a time instead of a bit,
-// as the viewer checks its book at every start.
+// The CRC-32 steps of eight bytes at a time (slicing by eight), as the
+// viewer checks its book at every start: of[0] is the step for one byte,
+// of[k] the step for a byte followed by k zero bytes.
 struct CrcTable {
-    uint32_t of[256];
+    uint32_t of[8][256];
 };
 
 constexpr CrcTable make_crc_table()
@@ -106,8 +107,10 @@ constexpr CrcTable make_crc_table()
     for (uint32_t n = 0; n < 256; ++n) {
         uint32_t crc = n;
         for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-        t.of[n] = crc;
+        t.of[0][n] = crc;
     }
+    for (int k = 1; k < 8; ++k)
+        for (uint32_t n = 0; n < 256; ++n) t.of[k][n] = (t.of[k - 1][n] >> 8) ^ t.of[0][t.of[k - 1][n] & 0xFF];
     return t;
 }
 
@@ -199,8 +202,15 @@ std::string read_image(const uint8_t* data, size_t size, StoredBook& book)
 
 uint32_t crc32(const uint8_t* data, size_t size)
 {
+    const auto& of = crc_table.of;
     uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) crc = crc_table.of[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const uint32_t low = crc ^ get_long(data + i), high = get_long(data + i + 4);
+        crc = of[7][low & 0xFF] ^ of[6][low >> 8 & 0xFF] ^ of[5][low >> 16 & 0xFF] ^ of[4][low >> 24] ^
+              of[3][high & 0xFF] ^ of[2][high >> 8 & 0xFF] ^ of[1][high >> 16 & 0xFF] ^ of[0][high >> 24];
+    }
+    for (; i < size; ++i) crc = of[0][(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 

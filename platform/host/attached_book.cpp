@@ -1,8 +1,11 @@
-// The book image at the end of the program's own file, read and checked once
-// at start. Only the trailer and the image are read, the image straight into
-// the bottom of the arena, so that the engine works on it there and a child
-// run swaps it out with the rest of the working memory.
+// The book image at the end of the program's own file, checked once at
+// start. Only the trailer and the image are read: the image is mapped from
+// the file read-only, so that its text blocks stay the file's pages (shared,
+// never swapped out, read again from the file when the system wants the
+// memory); its header, which the engine changes as it goes, is copied to the
+// bottom of the arena and swapped out with the rest of the working memory.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -43,11 +46,12 @@ bool read_at(int fd, uint8_t* to, size_t size, off_t at)
     return true;
 }
 
-// The engine's pointers into an image in file form that read_image accepted.
-BookParts parts_in(uint8_t* image, const StoredBook& checked)
+// The engine's pointers into an image in file form that read_image accepted,
+// its header at header.
+BookParts parts_in(BookHeader* header, const uint8_t* image, const StoredBook& checked)
 {
     BookParts parts{};
-    parts.header = reinterpret_cast<BookHeader*>(image);
+    parts.header = header;
     size_t at = sizeof(BookHeader);
     for (size_t k = 0; k < checked.blocks.size(); ++k) {
         at += 2;   // the block's size
@@ -74,18 +78,24 @@ BookParts attached_book()
     const uint32_t size = get_long(trailer + 8);
     const off_t image_start = file_size - static_cast<off_t>(trailer_size) - static_cast<off_t>(size);
     if (image_start < 0) refuse(path, attached_problem(Attached::cut_short));
-    // The largest sound image is far smaller than the arena.
-    auto* image = static_cast<uint8_t*>(arena_claim(size));
-    if (image == nullptr) refuse(path, attached_problem(Attached::damaged));
-    if (!read_at(fd, image, size, image_start)) refuse(path, "cannot read its own file");
+    const off_t page = sysconf(_SC_PAGESIZE);
+    const off_t map_start = image_start / page * page;
+    const size_t lead = static_cast<size_t>(image_start - map_start);
+    void* mapped = size == 0 ? MAP_FAILED : mmap(nullptr, lead + size, PROT_READ, MAP_PRIVATE, fd, map_start);
     close(fd);
+    if (mapped == MAP_FAILED) refuse(path, size == 0 ? attached_problem(Attached::damaged) : "cannot read its own file");
+    const uint8_t* image = static_cast<const uint8_t*>(mapped) + lead;
     if (crc32(image, size) != get_long(trailer + 12)) refuse(path, attached_problem(Attached::damaged));
     BookParts parts;
     {
         StoredBook checked;
         const std::string problem = read_image(image, size, checked);
         if (!problem.empty()) refuse(path, "the attached book image is unsound: " + problem);
-        parts = parts_in(image, checked);
+        // The arena is empty yet: a header fits.
+        auto* header = static_cast<BookHeader*>(arena_claim(sizeof(BookHeader)));
+        if (header == nullptr) refuse(path, "cannot have the memory it needs");
+        std::memcpy(header, image, sizeof(BookHeader));
+        parts = parts_in(header, image, checked);
     }
 #ifdef __GLIBC__
     // The check's copy goes back to the system now: its blocks are too small

@@ -1,7 +1,9 @@
 // Case-insensitive lookup of path components and DOS attributes. Only an
-// exact name that does not exist is looked up ignoring case; of several
-// entries that differ only in case, the one that sorts first is taken, so the
-// choice is stable.
+// exact name that does not exist is looked up ignoring case: first its usual
+// spellings (the first of them in sort order that exists), and only when
+// none exists by reading the directory, where of several entries that
+// differ only in case the one that sorts first is taken, so the choice is
+// stable.
 #include "platform/host/entries.h"
 #include <dirent.h>
 #include <cerrno>
@@ -42,12 +44,35 @@ bool find_ignoring_case(const std::string& dir, const std::string& component, st
     return any;
 }
 
+// The first usual spelling of component that dir holds.
+bool find_usual_spelling(const std::string& dir, const std::string& component, std::string* found)
+{
+    for (const std::string& spelling : usual_spellings(component))
+        if (entry_exists(dir + spelling)) {
+            *found = spelling;
+            return true;
+        }
+    return false;
+}
+
+char small(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char capital(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
 } // namespace
 
-bool same_letters(char a, char b)
+bool same_letters(char a, char b) { return capital(a) == capital(b); }
+
+std::vector<std::string> usual_spellings(const std::string& name)
 {
-    auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
-    return fold(a) == fold(b);
+    std::string smalls = name, capitals = name;
+    for (char& c : smalls) c = small(c);
+    for (char& c : capitals) c = capital(c);
+    std::string first_capital = smalls;
+    if (!first_capital.empty()) first_capital[0] = capital(first_capital[0]);
+    std::vector<std::string> out;
+    for (const std::string& s : {capitals, first_capital, smalls})
+        if (s != name && (out.empty() || out.back() != s)) out.push_back(s);
+    return out;
 }
 
 ResolvedName resolve_name(const char* name)
@@ -69,7 +94,7 @@ ResolvedName resolve_name(const char* name)
         if (found == i) {
             std::string spelled;
             if (entry_exists(path + part)) ++found;
-            else if (find_ignoring_case(path, part, &spelled)) {
+            else if (find_usual_spelling(path, part, &spelled) || find_ignoring_case(path, part, &spelled)) {
                 part = spelled;
                 ++found;
             }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform::host {
 
@@ -20,6 +21,11 @@ uint16_t lookup_error(const ResolvedName& name, int error_number);
 
 // ASCII letters compared without case, as DOS compares names.
 bool same_letters(char a, char b);
+
+// The usual spellings of a name other than itself: all small letters, all
+// capitals, a capital first and small letters after; in sort order,
+// without repeats.
+std::vector<std::string> usual_spellings(const std::string& name);
 
 // Read-only is a missing user write bit, hidden a name that starts with a dot
 // ("." and ".." excepted), directory the file type. System, volume and
