@@ -2,7 +2,7 @@
 // capability macros (bell, lines, ...) would clash with ordinary names.
 #include "platform/terminal/capabilities.h"
 #include <unistd.h>
-#include <functional>
+#include <cstdint>
 #include <curses.h>
 #include <term.h>
 
@@ -121,7 +121,8 @@ Formatted recent[kept];
 std::string format(const std::string& cap, int p1, int p2)
 {
     if (cap.empty()) return expanded(tiparm(cap.c_str(), p1, p2));
-    uint64_t key = std::hash<std::string>{}(cap) ^ static_cast<uint64_t>(p1) * 0x9E3779B97F4A7C15u ^
+    // Placed by where the template is kept; found only by its text.
+    uint64_t key = reinterpret_cast<uintptr_t>(cap.data()) >> 3 ^ static_cast<uint64_t>(p1) * 0x9E3779B97F4A7C15u ^
                    static_cast<uint64_t>(p2) * 0xC2B2AE3D27D4EB4Fu;
     key ^= key >> 29;
     Formatted& slot = recent[key % kept];

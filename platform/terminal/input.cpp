@@ -24,13 +24,21 @@ namespace {
 KeyDecoder decoder;
 int64_t last_byte_ms = 0;
 int64_t last_present_ms = 0;
+// When standard input was last looked at; 0 after a wait, which may have
+// ended for input.
+int64_t last_look_us = 0;
+// A program asks for keys again and again while it works: standard input is
+// looked at once in this time.
+constexpr int64_t look_again_us = 1000;
 
-int64_t now_ms()
+int64_t now_us()
 {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
+
+int64_t now_ms() { return now_us() / 1000; }
 
 bool input_ready()
 {
@@ -77,7 +85,13 @@ using namespace platform::terminal;
 bool key_waiting()
 {
     act_on_signals();
-    if (decoder.keys.empty()) read_pending_input();
+    if (decoder.keys.empty()) {
+        const int64_t now = now_us();
+        if (now - last_look_us >= look_again_us) {
+            last_look_us = now;
+            read_pending_input();
+        }
+    }
     if (esc_wait_left() == 0) decoder_timeout(decoder);
     if (now_ms() - last_present_ms >= poll_present_ms) present_now();
     return !decoder.keys.empty();
@@ -101,6 +115,7 @@ void idle()
     if (!decoder.keys.empty()) return;
     wait_for_event(true, esc_wait_left());
     last_present_ms = now_ms();
+    last_look_us = 0;
 }
 
 void delay(uint16_t ms)

@@ -5,6 +5,8 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include "common/cp437.h"
 #include "platform/frontend.h"
 #include "platform/host/held_output.h"
@@ -107,9 +109,11 @@ struct AttributeLooks {
     CellStyle styles[256];
 } looks;
 
-const CellStyle* styles_for(Rendering rendering, bool blink)
+// The looks for a rendering and blink switch; remade says they changed.
+const CellStyle* styles_for(Rendering rendering, bool blink, bool& remade)
 {
-    if (!looks.made || looks.rendering != rendering || looks.blink != blink) {
+    remade = !looks.made || looks.rendering != rendering || looks.blink != blink;
+    if (remade) {
         looks.made = true;
         looks.rendering = rendering;
         looks.blink = blink;
@@ -119,16 +123,50 @@ const CellStyle* styles_for(Rendering rendering, bool blink)
     return looks.styles;
 }
 
-void make_picture(const PcModel& m, Rendering rendering)
+// The video memory the picture was last made from: a row whose cells are
+// the same is the same in the picture, and rows the console scrolled move
+// in both before they are compared.
+struct PictureSource {
+    bool known = false;
+    int rows = 0;
+    uint8_t video[video_bytes];
+    bool stale[most_screen_rows];   // a row scrolled in: made again
+} source;
+
+constexpr int row_bytes = screen_columns * 2;
+
+void move_source_rows(const RowsMoved& moved)
 {
-    const CellStyle* styles = styles_for(rendering, m.blink);
-    state.picture.rows = std::min<int>(m.rows, most_screen_rows);
-    for (int r = 0; r < state.picture.rows; ++r)
+    if (moved.by == 0) return;
+    const int n = std::abs(moved.by), kept = moved.bottom - moved.top + 1 - n;
+    const int to = moved.by > 0 ? moved.top : moved.top + n, from = moved.by > 0 ? moved.top + n : moved.top;
+    std::memmove(&source.video[to * row_bytes], &source.video[from * row_bytes], static_cast<size_t>(kept) * row_bytes);
+    std::memmove(state.picture.cells[to], state.picture.cells[from], sizeof state.picture.cells[0] * kept);
+    const int fresh = moved.by > 0 ? moved.bottom - n + 1 : moved.top;
+    std::fill(source.stale + fresh, source.stale + fresh + n, true);
+}
+
+void make_picture(const PcModel& m, Rendering rendering, const RowsMoved& moved)
+{
+    bool remade = false;
+    const CellStyle* styles = styles_for(rendering, m.blink, remade);
+    const int rows = std::min<int>(m.rows, most_screen_rows);
+    const bool fits = moved.by == 0 || (moved.top >= 0 && moved.bottom < rows && std::abs(moved.by) <= moved.bottom - moved.top);
+    const bool all = remade || !source.known || source.rows != rows || !fits;
+    if (!all) move_source_rows(moved);
+    state.picture.rows = rows;
+    for (int r = 0; r < rows; ++r) {
+        const uint8_t* row = &m.video[r * row_bytes];
+        if (!all && !source.stale[r] && std::memcmp(row, &source.video[r * row_bytes], row_bytes) == 0) continue;
+        source.stale[r] = false;
+        std::memcpy(&source.video[r * row_bytes], row, row_bytes);
         for (int c = 0; c < screen_columns; ++c) {
-            const uint8_t* cell = &m.video[(r * screen_columns + c) * 2];
-            const CellStyle& s = styles[cell[1]];
-            state.picture.cells[r][c] = Look{s.hidden ? uint16_t{0x20} : cp437_unicode[cell[0]], s};
+            const CellStyle& s = styles[row[c * 2 + 1]];
+            state.picture.cells[r][c] = Look{s.hidden ? uint16_t{0x20} : cp437_unicode[row[c * 2]], s};
         }
+    }
+    source.known = true;
+    source.rows = rows;
 }
 
 void take_terminal()
@@ -235,7 +273,7 @@ void present()
         state.shown_rendering = rendering;
         state.shown_blink = m.blink;
     }
-    make_picture(m, rendering);
+    make_picture(m, rendering, moved);
     state.picture.moved = moved;
     update_view(state.view, state.caps, state.picture, state.out);
     const int rows = std::min(state.picture.rows, state.view.rows);
