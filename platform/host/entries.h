@@ -27,6 +27,12 @@ bool same_letters(char a, char b);
 // without repeats.
 std::vector<std::string> usual_spellings(const std::string& name);
 
+// Directories read in vain for a name are remembered (by their identity and
+// change time), so that one reached by two names (/bin and /usr/bin), or
+// looked in again, is not read again for it.
+bool known_missing(const struct stat& dir, const std::string& name);
+void note_missing(const struct stat& dir, const std::string& name);
+
 // Read-only is a missing user write bit, hidden a name that starts with a dot
 // ("." and ".." excepted), directory the file type. System, volume and
 // archive are never reported.

@@ -11,9 +11,7 @@
 //
 // A mask without wildcards names one entry: its spelling as given and its
 // usual spellings are looked for first, and the directory is read only when
-// none of them is there. A directory read in vain for such a name is
-// remembered (by its identity and change time), so that one reached by two
-// names (/bin and /usr/bin) is read once.
+// none of them is there (and it is not known to hold no such name).
 //
 // A search lives in a small table of open directories; FindData.search holds
 // its slot and a serial number. DOS keeps a search's state in the caller's
@@ -25,7 +23,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 #include "platform/host.h"
@@ -48,47 +45,6 @@ struct Search {
 };
 Search searches[max_searches];
 int32_t next_serial = 1;
-
-// A directory that holds no entry of a name, in any case.
-struct Miss {
-    dev_t device;
-    ino_t inode;
-    timespec changed;
-    std::string name;   // in capitals
-};
-constexpr int kept_misses = 8;
-Miss misses[kept_misses];
-int next_miss = 0;
-
-std::string in_capitals(const std::string& name)
-{
-    std::string out = name;
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-
-bool known_miss(const struct stat& dir, const std::string& name)
-{
-    const std::string key = in_capitals(name);
-    for (const Miss& m : misses)
-        if (m.device == dir.st_dev && m.inode == dir.st_ino && same_time(m.changed, dir.st_mtim) && m.name == key)
-            return true;
-    return false;
-}
-
-// Only a directory unchanged for a while: a change made later gives it
-// another change time, however coarse the file system's clock.
-void note_miss(const struct stat& dir, const std::string& name)
-{
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    if (now.tv_sec - dir.st_mtim.tv_sec < 2) return;
-    misses[next_miss] = {dir.st_dev, dir.st_ino, dir.st_mtim, in_capitals(name)};
-    next_miss = (next_miss + 1) % kept_misses;
-}
 
 bool has_wildcards(const std::string& pattern) { return pattern.find_first_of("*?") != std::string::npos; }
 
@@ -209,7 +165,7 @@ uint16_t find_first(const char* mask, uint8_t attr, FindData* found)
     const bool dir_known = one_name && stat(resolved.path.c_str(), &dir_stat) == 0;
     if (dir_known) {
         if (found_by_name(resolved.path, pattern, attr, found)) return dos_ok;
-        if (known_miss(dir_stat, pattern)) return dos_no_more_files;
+        if (host::known_missing(dir_stat, pattern)) return dos_no_more_files;
     }
     DIR* d = opendir(resolved.path.c_str());
     if (d == nullptr) return errno == ENOENT ? uint16_t(dos_path_not_found) : host::dos_error(errno);
@@ -220,7 +176,7 @@ uint16_t find_first(const char* mask, uint8_t attr, FindData* found)
     next_serial = next_serial % last_serial + 1;
     found->search = s.serial << slot_bits | slot;
     const uint16_t result = next_entry(s, found);
-    if (dir_known && result == dos_no_more_files) note_miss(dir_stat, pattern);
+    if (dir_known && result == dos_no_more_files) host::note_missing(dir_stat, pattern);
     return result;
 }
 

@@ -201,7 +201,9 @@ void screen_leave()
         use_shell_mode();
     }
     if (!state.owned) return;
-    frontend::present();
+    // The program's own screen is about to go: its last picture is drawn
+    // only where it stays, on a terminal without one.
+    if (state.caps.rmcup.empty()) frontend::present();
     leave_view(state.view, state.caps, state.out);
     state.out += state.caps.rmcup;
     send_output();
