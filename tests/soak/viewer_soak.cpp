@@ -19,13 +19,13 @@
 #include "platform/keys.h"
 #include "platform/memory.h"
 #include "platform/pc/model.h"
+#include "programs/bookview.h"
 #include "tests/soak/soak.h"
 #include "tests/soak/soak_books.h"
 #include "viewer/engine/book_image.h"
 #include "viewer/engine/display.h"
 #include "viewer/engine/section_menu.h"
 #include "viewer/engine/view_state.h"
-#include "viewer/engine/viewer.h"
 
 namespace keys = platform::keys;
 
