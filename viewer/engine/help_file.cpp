@@ -30,8 +30,8 @@ void append_separated(PathText& path, const Part& part)
     path.append(part);
 }
 
-// From the root, or (where ':' is not the list separator) on a named drive:
-// "C:\DOCS" is not to be put after the current directory.
+// From the root, or from a drive name ("C:\HELP", where ':' is not the list
+// separator).
 bool is_absolute(const PathText& dir)
 {
     if (dir.empty()) return false;
