@@ -1,5 +1,5 @@
-// The export writes through a buffer of 1024 bytes, polls the keyboard once
-// per book line, and on Esc leaves the disk as it found it: a file it created
+// The export writes through the output sink's buffer of 1024 bytes, polls
+// the keyboard once per book line (and while the file takes no bytes), and on Esc leaves the disk as it found it: a file it created
 // or overwrote is deleted, a file it appended to is cut back to its earlier
 // length.
 #include "viewer/tools/export.h"
@@ -10,6 +10,7 @@
 #include "viewer/engine/display.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/output_range.h"
+#include "viewer/tools/output_sink.h"
 #include "viewer/tools/search_state.h"
 #include "viewer/tools/status_questions.h"
 #include "viewer/tools/tools.h"
@@ -18,41 +19,18 @@ ExportState export_state;
 
 namespace {
 
-constexpr uint16_t buffer_size = 1024;
-
+// The file being written, and where appended text starts.
 struct ExportFile {
     uint16_t handle;
     bool appending;
-    uint32_t earlier_length;    // where the appended text starts
-    uint16_t used;
-    bool failed;
-    uint8_t buffer[buffer_size];
+    uint32_t earlier_length;
 };
 ExportFile out;
 
-void flush_buffer()
-{
-    if (out.used == 0 || out.failed) return;
-    uint16_t done = 0;
-    out.failed = platform::file_write(out.handle, out.buffer, out.used, &done) != platform::dos_ok || done != out.used;
-    out.used = 0;
-}
-
-void put_byte(uint8_t byte)
-{
-    if (out.used == buffer_size) flush_buffer();
-    out.buffer[out.used++] = byte;
-}
-
-void put_text(Text text)
-{
-    for (int i = 0; i < text.length(); ++i) put_byte(text[i]);
-}
-
 void put_line_end()
 {
-    put_byte(13);
-    put_byte(10);
+    sink_put(13);
+    sink_put(10);
 }
 
 uint8_t export_char(uint8_t byte)
@@ -103,8 +81,6 @@ bool open_for_append(const char* name)
 // Opens the named file as the answer says: false when it cannot be.
 bool open_export_file(const char* name, uint8_t choice)
 {
-    out.used = 0;
-    out.failed = false;
     out.appending = false;
     out.earlier_length = 0;
     if (name[0] == 0) return false;   // an empty name names no file
@@ -129,22 +105,25 @@ void undo_export(const char* name)
 
 enum class WriteEnd : uint8_t { done, failed, cancelled };
 
+// Esc, while the lines go out or while the file takes none: cancelled.
 WriteEnd write_range()
 {
+    sink_start_file(out.handle);
     put_line_end();
     put_line_end();
     String255 text{};
-    for (uint32_t n = line_range.range_first; n <= line_range.range_last && !out.failed; ++n) {
+    for (uint32_t n = line_range.range_first; n <= line_range.range_last && sink_open(); ++n) {
         if (output_line(static_cast<uint16_t>(n), text)) {
-            put_text(view.margin_blanks);
-            put_text(text);
+            sink_put_text(view.margin_blanks);
+            sink_put_text(text);
             put_line_end();
         }
         if (esc_waiting()) return WriteEnd::cancelled;
     }
-    flush_buffer();
-    if (platform::file_close(out.handle) != platform::dos_ok) out.failed = true;
-    return out.failed ? WriteEnd::failed : WriteEnd::done;
+    sink_flush();
+    if (sink.end == SinkEnd::cancelled) return WriteEnd::cancelled;
+    const bool closed = platform::file_close(out.handle) == platform::dos_ok;
+    return sink.end == SinkEnd::failed || !closed ? WriteEnd::failed : WriteEnd::done;
 }
 
 void show_sending(Text name)
