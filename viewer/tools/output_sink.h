@@ -12,7 +12,7 @@ enum class SinkEnd : uint8_t { open, failed, cancelled };
 struct OutputSink {
     bool to_printer;     // the printer channel, else the file of handle
     uint16_t handle;
-    uint16_t used;       // always below sizeof buffer after a put
+    uint16_t used;       // never more than the buffer holds
     SinkEnd end;
     uint8_t buffer[1024];
 };
