@@ -66,6 +66,11 @@ uint16_t find_first(const char* mask, uint8_t attr, FindData* found);
 uint16_t find_next(FindData* found);
 void find_close(FindData* found);
 
+// A file name as the user typed it, made into the name the file functions
+// take: on POSIX a leading "~/" stands for the home folder; DOS takes it as
+// typed. False when the result and its ending zero do not fit capacity.
+bool typed_file_name(const char* typed, char* name, uint16_t capacity);
+
 uint16_t current_dir(char* buffer, uint16_t capacity);     // full path, no trailing separator
 uint32_t disk_free(uint8_t drive);                         // bytes free; drive 0 = current
 const char* get_env(const char* name);                     // exact name; nullptr when unset

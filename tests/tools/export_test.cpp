@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -237,6 +238,30 @@ TEST_F(ExportTest, AFailingWriteIsReportedAndTheViewerGoesOn)
     run_viewer_until_keys_run_out();
     EXPECT_TRUE(saw_status("  File write error.  Press any key.  "));
     EXPECT_EQ(search.next_line, 151);
+}
+
+TEST_F(ExportTest, TheFileNameIsUsedAsTypedTildeAndLengthIncluded)
+{
+    dir.dir("home/books");   // a folder the root folder lacks, so nothing lands there
+    const char* home = std::getenv("HOME");
+    const std::string saved_home = home ? home : "";
+    setenv("HOME", dir.at("home").c_str(), 1);
+    const std::string long_name = std::string(70, 'n') + ".txt";
+    struct Case {
+        std::string typed;
+        std::string written;   // in the test folder
+    } cases[] = {
+        {"~/books/notes.txt", "home/books/notes.txt"},
+        {long_name, long_name},
+        {"~notes.txt", "~notes.txt"},   // only "~/" names the home folder
+    };
+    for (const Case& c : cases) {
+        open_book(book_of(numbered_lines(2)));
+        export_to(c.typed);
+        run_viewer_until_keys_run_out();
+        EXPECT_EQ(dir.get(c.written), exported(1, 2)) << c.typed;
+    }
+    if (home) setenv("HOME", saved_home.c_str(), 1); else unsetenv("HOME");
 }
 
 TEST_F(ExportTest, APipeNeverHoldsTheViewer)

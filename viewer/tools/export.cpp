@@ -19,6 +19,11 @@ ExportState export_state;
 
 namespace {
 
+// The file name is typed as it is meant, a tilde included, up to its whole
+// capacity: a name is used as typed or refused, never cut.
+constexpr uint8_t file_name_capacity = decltype(export_state.export_file_name)::capacity;
+constexpr FieldShape file_name_field = {prompt_field_width, file_name_capacity, true};
+
 // The file being written, and where appended text starts.
 struct ExportFile {
     uint16_t handle;
@@ -158,19 +163,22 @@ void export_text()
 {
     choose_output_range();
     if (answer_key == answer_cancelled) return;
-    export_state.export_file_name.assign(status_prompt("Filename to send to: ", export_state.export_file_name));
+    export_state.export_file_name.assign(
+        status_prompt("Filename to send to: ", export_state.export_file_name, file_name_field));
     if (answer_key == answer_cancelled) {
         draw_status_line();
         return;
     }
-    char name[82];
-    export_state.export_file_name.to_zero_ended(name);
+    char typed[file_name_capacity + 1];
+    export_state.export_file_name.to_zero_ended(typed);
+    char name[256];
+    const bool named = platform::typed_file_name(typed, name, sizeof name);
     uint8_t choice = 'O';
-    if (name[0] != 0 && file_exists(name)) {
+    if (named && name[0] != 0 && file_exists(name)) {
         choice = ask_exists();
         if (choice == key_esc) return;
     }
-    if (!open_export_file(name, choice)) {
+    if (!named || !open_export_file(name, choice)) {
         String255 message{};
         message.assign("Cannot create ");
         message.append(export_state.export_file_name);
