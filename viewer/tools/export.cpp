@@ -1,7 +1,7 @@
 // The export writes through the output sink's buffer of 1024 bytes, polls
-// the keyboard once per book line (and while the file takes no bytes), and on Esc leaves the disk as it found it: a file it created
-// or overwrote is deleted, a file it appended to is cut back to its earlier
-// length.
+// the keyboard once per book line (and while the file takes no bytes), and
+// on Esc leaves the disk as it found it: a file it created or overwrote is
+// deleted, a file it appended to is cut back to its earlier length.
 #include "viewer/tools/export.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
