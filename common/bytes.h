@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-inline uint8_t upper_ascii(uint8_t ch)
+constexpr uint8_t upper_ascii(uint8_t ch)
 {
     return (ch >= 'a' && ch <= 'z') ? static_cast<uint8_t>(ch - 32) : ch;
 }

@@ -1,5 +1,6 @@
 // The menu screen: colours, the one- to three-column layout, the frame, the
 // title banner, the prompt and the key loop that moves the highlight bar.
+#include "console/keys.h"
 #include "console/screen.h"
 #include "console/windows.h"
 #include "launcher/launcher.h"
@@ -182,12 +183,12 @@ uint8_t moved_selection(uint8_t scan, uint8_t s)
 {
     const uint8_t n = launcher.entry_count;
     switch (scan) {
-    case 0x48: return s == 1 ? n : static_cast<uint8_t>(s - 1);    // Up
-    case 0x50: return s == n ? 1 : static_cast<uint8_t>(s + 1);    // Down
-    case 0x47: return 1;                                           // Home
-    case 0x4F: return n;                                           // End
-    case 0x4B: return column_move(launcher_menu.layout, n, s, false);       // Left
-    case 0x4D: return column_move(launcher_menu.layout, n, s, true);        // Right
+    case scan_up: return s == 1 ? n : static_cast<uint8_t>(s - 1);
+    case scan_down: return s == n ? 1 : static_cast<uint8_t>(s + 1);
+    case scan_home: return 1;
+    case scan_end: return n;
+    case scan_left: return column_move(launcher_menu.layout, n, s, false);
+    case scan_right: return column_move(launcher_menu.layout, n, s, true);
     default: return s;
     }
 }
@@ -212,11 +213,11 @@ void pick_program()
         draw_entry(launcher_menu.selected, base_attr());
         if (screen.extended_key) {
             launcher_menu.selected = moved_selection(key, launcher_menu.selected);
-        } else if (key == 27) {
+        } else if (key == key_esc) {
             launcher_menu.selected = 0;
             return;
         }
         draw_entry(launcher_menu.selected, launcher_menu.highlight_attr);
-        if (!screen.extended_key && key == 13) return;
+        if (!screen.extended_key && key == key_enter) return;
     }
 }

@@ -1,6 +1,7 @@
 // The section menu's screen and keys.
 #include "viewer/engine/section_menu.h"
 #include "common/bytes.h"
+#include "console/keys.h"
 #include "console/screen.h"
 #include "console/windows.h"
 #include "platform/pc.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr uint8_t key_enter = 13;
-constexpr uint8_t key_esc = 27;
 constexpr uint8_t banner_colour = 14;   // yellow
 constexpr int left_bar_width = 20;
 constexpr int right_bar_width = 19;
@@ -103,12 +102,12 @@ uint8_t moved_choice(uint8_t key, uint8_t m)
 {
     const uint8_t n = item_count();
     switch (key) {
-    case 0x48: return m == 1 ? n : static_cast<uint8_t>(m - 1);
-    case 0x50: return m == n ? 1 : static_cast<uint8_t>(m + 1);
-    case 0x47: return 1;
-    case 0x4F: return n;
-    case 0x4B: return item_left(m);
-    case 0x4D: return item_right(m);
+    case scan_up: return m == 1 ? n : static_cast<uint8_t>(m - 1);
+    case scan_down: return m == n ? 1 : static_cast<uint8_t>(m + 1);
+    case scan_home: return 1;
+    case scan_end: return n;
+    case scan_left: return item_left(m);
+    case scan_right: return item_right(m);
     default: return m;
     }
 }

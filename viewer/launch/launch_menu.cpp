@@ -2,6 +2,7 @@
 // them chosen (at once when it is the only one, else with a selection bar),
 // its program run, and the page drawn again.
 #include "common/bytes.h"
+#include "console/keys.h"
 #include "console/screen.h"
 #include "viewer/engine/book_image.h"
 #include "viewer/engine/display.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr uint8_t key_enter = 13;
-constexpr uint8_t key_esc = 27;
 
 struct SelectionMove {
     uint8_t scan;
@@ -21,8 +20,8 @@ struct SelectionMove {
 };
 
 constexpr SelectionMove selection_moves[] = {
-    {0x48, -1}, {0x4B, -1},   // Up, Left
-    {0x50, +1}, {0x4D, +1},   // Down, Right
+    {scan_up, -1}, {scan_left, -1},
+    {scan_down, +1}, {scan_right, +1},
 };
 
 uint16_t first_on_screen() { return view.top_line; }

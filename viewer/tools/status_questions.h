@@ -4,9 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "common/pstring.h"
-
-constexpr uint8_t key_enter = 13;
-constexpr uint8_t key_esc = 27;
+#include "console/keys.h"
 
 // The label and a field of 37 characters at column 1 of the status row in
 // prompt_attr; returns the typed answer, or the default when Esc ended it.
