@@ -3,6 +3,10 @@
 #pragma once
 #include <cstdint>
 #include "common/pstring.h"
+#include "platform/pc.h"
+
+// The text screen's width in columns, the platform's in every mode.
+constexpr uint8_t screen_width = platform::screen_columns;
 
 // The kit's program-wide state, set by detect_screen.
 struct ScreenState {

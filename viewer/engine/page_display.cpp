@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint8_t left_marker = 174;
 constexpr uint8_t right_marker = 175;
-constexpr int last_column = 80;
+constexpr int last_column = screen_width;
 
 struct RowDraw {
     LineCursor cursor;
