@@ -4,6 +4,7 @@
 // field as wide as its maximum length never scrolls (first stays 0).
 #include "console/line_editor.h"
 #include "common/bytes.h"
+#include "console/keys.h"
 #include "console/screen.h"
 #include "platform/pc.h"
 
@@ -195,21 +196,21 @@ struct KeyAction {
 };
 
 constexpr KeyAction character_keys[] = {
-    {8, backspace},
-    {27, cancel},
-    {13, finish},
+    {key_backspace, backspace},
+    {key_esc, cancel},
+    {key_enter, finish},
 };
 
 // By scan code.
 constexpr KeyAction extended_keys[] = {
-    {83, delete_at_cursor},   // Del
-    {82, toggle_insert},      // Ins
-    {75, move_left},
-    {77, move_right},
-    {71, move_home},
-    {79, move_end},
-    {72, finish},             // Up
-    {80, finish},             // Down
+    {scan_del, delete_at_cursor},
+    {scan_ins, toggle_insert},
+    {scan_left, move_left},
+    {scan_right, move_right},
+    {scan_home, move_home},
+    {scan_end, move_end},
+    {scan_up, finish},
+    {scan_down, finish},
 };
 
 template <int N>

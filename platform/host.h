@@ -50,6 +50,9 @@ uint16_t file_close(uint16_t handle);
 // A device (or pipe) rather than a disk file: IOCTL device information, bit 7.
 bool file_is_device(uint16_t handle);
 uint16_t file_delete(const char* name);
+// Only the tests call the two attribute operations and disk_free so far;
+// they stay for the DOS target, whose swap file is marked hidden and system,
+// and for the swap-file choice, which weighs the free space of a drive.
 uint16_t file_get_attr(const char* name, uint8_t* attr);
 uint16_t file_set_attr(const char* name, uint8_t attr);
 
@@ -72,7 +75,7 @@ void find_close(FindData* found);
 bool typed_file_name(const char* typed, char* name, uint16_t capacity);
 
 uint16_t current_dir(char* buffer, uint16_t capacity);     // full path, no trailing separator
-uint32_t disk_free(uint8_t drive);                         // bytes free; drive 0 = current
+uint32_t disk_free(uint8_t drive);                         // bytes free; drive 0 = current (see above)
 const char* get_env(const char* name);                     // exact name; nullptr when unset
 const char* get_env_nocase(const char* name);              // first match ignoring case
 uint16_t own_program_path(char* buffer, uint16_t capacity);

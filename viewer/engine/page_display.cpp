@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint8_t left_marker = 174;
 constexpr uint8_t right_marker = 175;
-constexpr int last_column = 80;
+constexpr int last_column = screen_width;
 
 struct RowDraw {
     LineCursor cursor;
@@ -45,9 +45,9 @@ uint8_t run_attr(const RowDraw& d, const Element& run)
 uint8_t colour_code_attr(uint8_t code)
 {
     switch (code) {
-    case 6: return view.hilite1_attr;
-    case 16: return view.hilite2_attr;
-    case 3: return view.hilite3_attr;
+    case highlight1_on: return view.hilite1_attr;
+    case highlight2_on: return view.hilite2_attr;
+    case highlight3_on: return view.hilite3_attr;
     default: return view.normal_attr;
     }
 }

@@ -41,9 +41,9 @@ void put_line_end()
 uint8_t export_char(uint8_t byte)
 {
     switch (byte) {
-    case 3: case 6: case 16: return '<';
-    case 4: case 5: case 17: return '>';
-    case 12: return ' ';
+    case highlight1_on: case highlight2_on: case highlight3_on: return '<';
+    case highlight1_off: case highlight2_off: case highlight3_off: return '>';
+    case form_feed: return ' ';
     default: return byte;
     }
 }

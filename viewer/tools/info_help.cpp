@@ -154,12 +154,12 @@ void show_help()
     }
     const ToolColours c = tool_colours();
     const uint8_t rows = view.screen_rows;
-    fill_area(1, 1, 80, rows, c.fg, c.bg, ' ');
-    draw_frame(1, 1, 80, rows, c.fg, c.bg, frame_single);
-    centre_write(1, 80, 1, make_attr(yellow, c.bg), " Help ");
+    fill_area(1, 1, screen_width, rows, c.fg, c.bg, ' ');
+    draw_frame(1, 1, screen_width, rows, c.fg, c.bg, frame_single);
+    centre_write(1, screen_width, 1, make_attr(yellow, c.bg), " Help ");
     show_help_lines(reader, c);
     platform::file_close(reader.handle);
-    centre_write(1, 80, rows, make_attr(yellow, c.bg), " Press any key ");
+    centre_write(1, screen_width, rows, make_attr(yellow, c.bg), " Press any key ");
     read_key();
     draw_status_line();
     render_page();

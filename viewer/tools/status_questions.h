@@ -4,10 +4,8 @@
 #pragma once
 #include <cstdint>
 #include "common/pstring.h"
+#include "console/keys.h"
 #include "console/line_editor.h"
-
-constexpr uint8_t key_enter = 13;
-constexpr uint8_t key_esc = 27;
 
 // The typed questions' field: 37 cells. A search text or a page length
 // fills it and no more; a file name may be longer, up to its capacity, and
