@@ -93,7 +93,7 @@ bool is_colour_line(Text line)
 }
 
 // A line whose first "=" stands at its second character or later: a program
-// line, stored as name "=" description with ".EXE" added to a bare name.
+// line, its name stored with ".EXE" added to a bare name.
 void take_program_line(String255& line)
 {
     launcher.named_list = true;
@@ -106,11 +106,10 @@ void take_program_line(String255& line)
     while (name_end > 0 && line[name_end - 1] == ' ') --name_end;
     if (launcher.config_count == max_config_entries) return;
 
-    String255 stored{};
-    stored.assign(line.chars, name_end);
-    if (find_char(Text(line.chars, static_cast<uint8_t>(name_end)), '.') < 0) stored.append(".EXE");
-    stored.append(line.chars + eq, line.length() - eq);
-    launcher.config_entries[launcher.config_count++].assign(stored);
+    ConfigEntry& entry = launcher.config_entries[launcher.config_count++];
+    entry.name.assign(line.chars, name_end);
+    if (find_char(Text(line.chars, static_cast<uint8_t>(name_end)), '.') < 0) entry.name.append(".EXE");
+    entry.description.assign(line.chars + eq + 1, line.length() - eq - 1);
 }
 
 void take_title(Text line)
