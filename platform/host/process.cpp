@@ -1,5 +1,6 @@
 // The command line, the environment and the standard streams.
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +83,47 @@ uint16_t own_program_path(char* buffer, uint16_t capacity)
     }
     buffer[n] = 0;
     return dos_ok;
+}
+
+namespace {
+
+bool copy_path(const std::string& path, char* buffer, uint16_t capacity)
+{
+    if (path.size() >= capacity) return false;
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    return true;
+}
+
+bool is_program_file(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// Where a shell finds a command without a folder: the first PATH entry that
+// holds it as a program (an empty entry is the current folder).
+std::string path_entry_program(const char* name)
+{
+    const char* path = std::getenv("PATH");
+    if (path == nullptr || *name == 0) return {};
+    for (const char* entry = path;; ++entry) {
+        const char* end = std::strchr(entry, path_list_separator);
+        const std::string dir(entry, end ? static_cast<size_t>(end - entry) : std::strlen(entry));
+        const std::string candidate = dir.empty() ? std::string(name) : dir + "/" + name;
+        if (is_program_file(candidate)) return candidate;
+        if (end == nullptr) return {};
+        entry = end;
+    }
+}
+
+} // namespace
+
+uint16_t invoked_program_path(const char* command_name, char* buffer, uint16_t capacity)
+{
+    const std::string found = std::strchr(command_name, '/') ? std::string(command_name)
+                                                               : path_entry_program(command_name);
+    if (!found.empty() && copy_path(found, buffer, capacity)) return dos_ok;
+    return own_program_path(buffer, capacity);
 }
 
 uint16_t current_dir(char* buffer, uint16_t capacity)
