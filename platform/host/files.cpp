@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include "platform/frontend.h"
 #include "platform/host.h"
 #include "platform/host/entries.h"
 #include "platform/host/errors.h"
@@ -118,7 +119,7 @@ uint16_t file_read(uint16_t handle, void* buffer, uint16_t count, uint16_t* done
         if (n == 0) break;
         if (n > 0) {
             *done = static_cast<uint16_t>(*done + n);
-        } else if (errno != EINTR) {
+        } else if (errno != EINTR || frontend::ending_signal() != 0) {
             // Bytes already read are reported; the next read meets the error.
             if (*done > 0) return dos_ok;
             return transfer_error(errno, dos_read_fault);
@@ -147,7 +148,7 @@ uint16_t file_write(uint16_t handle, const void* buffer, uint16_t count, uint16_
             *done = static_cast<uint16_t>(*done + n);
         } else if (n == 0) {
             return dos_disk_full;
-        } else if (errno != EINTR) {
+        } else if (errno != EINTR || frontend::ending_signal() != 0) {
             return transfer_error(errno, dos_write_fault);
         }
     }

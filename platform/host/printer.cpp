@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
+#include "platform/frontend.h"
 #include "platform/host.h"
 #include "platform/host/errors.h"
 #include "platform/pc.h"
@@ -56,7 +57,7 @@ uint16_t printer_write(const uint8_t* bytes, uint16_t count)
             done = static_cast<uint16_t>(done + n);
         } else if (n == 0) {
             return dos_write_fault;
-        } else if (errno != EINTR) {
+        } else if (errno != EINTR || frontend::ending_signal() != 0) {
             return errno == ENOSPC ? dos_disk_full : dos_write_fault;
         }
     }

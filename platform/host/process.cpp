@@ -7,6 +7,7 @@
 #include <string>
 #include "platform/host.h"
 #include "platform/host/held_output.h"
+#include "platform/host/whole_write.h"
 
 extern char** environ;
 
@@ -20,12 +21,7 @@ const char* const* arg_values = nullptr;
 
 void write_all(int fd, const uint8_t* text, uint16_t count)
 {
-    while (count > 0) {
-        const ssize_t n = ::write(fd, text, count);
-        if (n <= 0) return;
-        text += n;
-        count = static_cast<uint16_t>(count - n);
-    }
+    host::write_whole(fd, reinterpret_cast<const char*>(text), count);
 }
 } // namespace
 

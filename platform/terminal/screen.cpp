@@ -4,10 +4,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 #include "common/cp437.h"
 #include "platform/frontend.h"
 #include "platform/host/held_output.h"
+#include "platform/host/whole_write.h"
 #include "platform/pc/model.h"
 #include "platform/terminal/screen.h"
 #include "platform/terminal/screen_update.h"
@@ -45,17 +45,13 @@ Rendering rendering_now()
     return state.colour_rendering;
 }
 
+bool ending() { return noted_ending_signal() != 0; }
+
+// A terminal that takes no output holds the program only until a signal
+// ends it.
 void send_output()
 {
-    const char* p = state.out.data();
-    size_t left = state.out.size();
-    while (left > 0) {
-        const ssize_t n = write(STDOUT_FILENO, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+    host::write_whole(STDOUT_FILENO, state.out.data(), state.out.size(), ending);
     state.out.clear();
 }
 
