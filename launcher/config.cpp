@@ -1,7 +1,15 @@
 // runpick.cfg: colour, pause, program and title lines, read once at start and
 // never written.
 #include "common/bytes.h"
+#include "common/utf8_cp437.h"
 #include "launcher/launcher.h"
+
+String255 shown(Text text)
+{
+    String255 out{};
+    out.len = static_cast<uint8_t>(utf8_to_cp437(text.chars, text.length(), out.chars));
+    return out;
+}
 
 String255 trim_spaces(Text text)
 {
@@ -109,7 +117,7 @@ void take_program_line(String255& line)
     ConfigEntry& entry = launcher.config_entries[launcher.config_count++];
     entry.name.assign(line.chars, name_end);
     if (find_char(Text(line.chars, static_cast<uint8_t>(name_end)), '.') < 0) entry.name.append(".EXE");
-    entry.description.assign(line.chars + eq + 1, line.length() - eq - 1);
+    entry.description.assign(shown(Text(line.chars + eq + 1, static_cast<uint8_t>(line.length() - eq - 1))));
 }
 
 void take_title(Text line)
@@ -117,7 +125,7 @@ void take_title(Text line)
     if (launcher.title_count == max_titles) return;
     auto& title = launcher.titles[launcher.title_count++];
     title.assign(" ");
-    title.append(line.chars, line.length());
+    title.append(shown(line));
     title.push(' ');
 }
 

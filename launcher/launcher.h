@@ -83,6 +83,9 @@ void warn_too_many();
 void sort_entries();
 void pad_labels();
 String255 trim_spaces(Text text);
+// Text of the configuration file or of a file name as the menu shows it:
+// UTF-8 in code page 437, other bytes as they are.
+String255 shown(Text text);
 
 // The menu screen and the child runs.
 void choose_menu_colours();

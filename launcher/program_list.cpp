@@ -46,7 +46,7 @@ void add_found_program(Text program)
     MenuEntry& entry = launcher.menu_entries[launcher.entry_count++];
     entry.file_name.assign(program.chars, program.length());
     entry.label.assign(" ");
-    entry.label.append(program.chars, program.length());
+    entry.label.append(shown(program));
 }
 
 void take_found_name(Text program)

@@ -41,6 +41,9 @@ const ConfigCase config_cases[] = {
     {"a line keeps 255 characters", long_x + "=cut off\n3\n", 3, true, false, {" " + std::string(69, 'x')}, {}},
     {"a long name leaves the description whole", std::string(200, 'n') + "=" + std::string(54, 'd'), 1,
      true, true, {}, {std::string(200, 'n') + ".EXE=" + std::string(35, 'd')}},
+    {"UTF-8 in code page 437, ? without a form, other bytes as they are",
+     "B\xc3\xbc""cher \xe2\x82\xac \x81\xff\nwp=Gr\xc3\xb6\xc3\x9f""e \xe2\x95\x90\n", 1, true, true,
+     {" B\x81""cher ? \x81\xff "}, {"wp.EXE=Gr\x94\xe1""e \xcd"}},
     {"end-of-file mark", "3\n\x1a\nTitle\n", 3, true, false, {}, {}},
 };
 
