@@ -82,6 +82,18 @@ def ended(pid):
         return True
 
 
+def end_within(pids, seconds):
+    """Whether each process has ended within the time; those left are killed."""
+    end = time.monotonic() + seconds
+    while not all(ended(pid) for pid in pids) and time.monotonic() < end:
+        time.sleep(0.05)
+    done = [ended(pid) for pid in pids]
+    for pid, gone in zip(pids, done):
+        if not gone:
+            os.kill(pid, signal.SIGKILL)
+    return done
+
+
 class SignalTest(unittest.TestCase):
     def setUp(self):
         self.folder = Folder()
@@ -172,8 +184,12 @@ class Viewer(SignalTest):
             pane.wait_for(PAGE)
             pane.send("h")
             time.sleep(0.3)   # time to reach the open
-            os.kill(pane.pid_of("signals-book"), signal.SIGTERM)
-            self.assert_restored(pane, 143)
+            viewer = pane.pid_of("signals-book")
+            os.kill(viewer, signal.SIGTERM)
+            try:
+                self.assert_restored(pane, 143)
+            finally:
+                end_within([viewer], 0)
 
     def test_the_terminal_closing_ends_the_viewer_that_leads_its_session_and_its_child(self):
         with open(os.path.join(self.folder.path, "WAITER"), "w") as f:
@@ -188,10 +204,7 @@ class Viewer(SignalTest):
             pids = [pane.pid_of("signals-book"), pane.pid_of("sleep")]
         finally:
             pane.kill()   # the terminal closes
-        end = time.monotonic() + 10
-        while any(ended(pid) is False for pid in pids) and time.monotonic() < end:
-            time.sleep(0.05)
-        self.assertEqual([ended(pid) for pid in pids], [True, True])
+        self.assertEqual(end_within(pids, 10), [True, True])
 
     @staticmethod
     def pid_or_none(pane, name):
