@@ -107,11 +107,11 @@ int spawn_and_wait(const std::string& path, const std::vector<std::string>& word
     // terminal closing (SIGHUP) ends both, not the parent alone once the
     // child has ended by itself.
     int status, passed_on = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    do {
         const int sig = frontend::ending_signal();
         if (sig != 0 && sig != passed_on) kill(child, sig);
         passed_on = sig;
-    }
+    } while (waitpid(child, &status, 0) < 0 && errno == EINTR);
     return 0;
 }
 

@@ -113,16 +113,29 @@ void install_signal_handlers()
 
 int noted_ending_signal() { return interrupted ? SIGINT : ending_signal; }
 
+namespace {
+
+// The exit steps restore the terminal; should it take no output, SIGALRM
+// (an ending signal) ends that wait after a while, so the program still ends.
+[[noreturn]] void end_on_signal(uint8_t code)
+{
+    constexpr unsigned most_exit_seconds = 2;
+    alarm(most_exit_seconds);
+    exit_program(code);
+}
+
+} // namespace
+
 void act_on_signals()
 {
     if (interrupted) {
         interrupted = 0;
-        exit_program(interrupt_exit_code);
+        end_on_signal(interrupt_exit_code);
     }
     if (ending_signal) {
         const int sig = ending_signal;
         ending_signal = 0;
-        exit_program(static_cast<uint8_t>(signal_exit_base + sig));
+        end_on_signal(static_cast<uint8_t>(signal_exit_base + sig));
     }
     if (!screen_in_program_mode()) return;   // a child has the terminal; taking it back repaints
     if (stop_requested) {

@@ -9,6 +9,7 @@ import os
 import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -16,7 +17,7 @@ import time
 import unittest
 
 sys.dont_write_bytecode = True   # keep the source tree clean
-from tmux_harness import Pane  # noqa: E402
+from tmux_harness import Pane, process_state  # noqa: E402
 
 BUILD = None   # set from the command line
 PAGE = " L: "
@@ -85,17 +86,36 @@ class TerminalTest(unittest.TestCase):
 
 
 class NonBlocking(TerminalTest):
+    def start_held(self):
+        """The book on a terminal whose output waits while the file hold exists."""
+        self.hold = os.path.join(self.book.path, "hold")
+        relay = "python3 %s %s" % (os.path.join(os.path.dirname(os.path.abspath(__file__)), "output_hold.py"),
+                                   self.hold)
+        return self.book.start(wrapper=relay)
+
+    def page_down_held(self, pane, pages):
+        open(self.hold, "w").close()
+        for _ in range(pages):   # each page drawn by itself, far more than the terminal holds
+            pane.send("NPage")
+            time.sleep(0.02)
+
     def test_output_that_waits_is_not_lost(self):
-        hold = os.path.join(self.book.path, "hold")
-        relay = "python3 %s %s" % (os.path.join(os.path.dirname(os.path.abspath(__file__)), "output_hold.py"), hold)
-        with self.book.start(wrapper=relay) as pane:
+        with self.start_held() as pane:
             first = status_line_number(pane)
-            open(hold, "w").close()
-            for _ in range(60):   # each page drawn by itself, far more than the terminal holds
-                pane.send("NPage")
-                time.sleep(0.02)
-            os.remove(hold)
+            self.page_down_held(pane, 60)
+            os.remove(self.hold)
             self.assert_page_consistent(pane, first + 60 * 22)
+
+    def test_a_signal_ends_the_program_while_its_output_waits(self):
+        with self.start_held() as pane:
+            self.page_down_held(pane, 60)
+            viewer = pane.pid_of("state")
+            os.kill(viewer, signal.SIGTERM)
+            try:
+                pane.wait_until(lambda: not os.path.exists("/proc/%d" % viewer) or
+                                process_state(viewer) == "Z", "the viewer to end", timeout=8)
+            finally:
+                os.remove(self.hold)
 
 
 class Modes(TerminalTest):
