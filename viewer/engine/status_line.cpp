@@ -85,6 +85,9 @@ uint8_t top_line_section()
     return h.section_count;
 }
 
+// Centred between the title and the right-hand key group, on a middle that
+// is cleared first, so a shorter name leaves nothing of a longer one; a name
+// too long for the room is cut before the group.
 void draw_section_name()
 {
     const BookHeader& h = book();
@@ -93,18 +96,16 @@ void draw_section_name()
     name.assign(section_name(top_line_section()));
     trim_right(name);
     int left = title + 3;
-    const int right = view.help_available ? 60 : 65;
+    const int right = view.help_available ? 60 : 65;   // the column before the group
     if (name.len + left >= right - 1 && title >= 10) --left;
-    const int x = left + (right - left) / 2 - name.len / 2;
-    for (int c = title + 1; c <= x - 1; ++c)
-        fast_write(static_cast<uint8_t>(c), 1, view.status_line_attr, " ");
-    for (int c = x + name.len; c <= right - 1; ++c)
-        fast_write(static_cast<uint8_t>(c), 1, view.status_line_attr, " ");
+    fast_write(static_cast<uint8_t>(title + 1), 1, view.status_line_attr,
+               fill_string(static_cast<uint8_t>(right - title), ' '));
     PString<42> text{};
     text.push(section_sign);
     text.push('-');
     text.append(name);
-    centre_write(static_cast<uint8_t>(left), static_cast<uint8_t>(right), 1, view.status_line_attr, text);
+    centre_write(static_cast<uint8_t>(left), static_cast<uint8_t>(right), 1, view.status_line_attr,
+                 Text(text).first(right - left + 1));
 }
 
 } // namespace
