@@ -151,25 +151,18 @@ void act_on_signals()
 
 void wait_for_event(bool watch_input, int timeout_ms)
 {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    wait_for_descriptor(watch_input ? &input : nullptr, timeout_ms);
-}
-
-bool wait_for_descriptor(pollfd* descriptor, int timeout_ms)
-{
     sigset_t before;
     pthread_sigmask(SIG_BLOCK, &handled, &before);
     // Blocked from the check to the sleep, delivered inside it: none is missed.
-    int ready = 0;
     if (!anything_noted()) {
         sigset_t during = before;
         for (int sig = 1; sig < NSIG; ++sig)
             if (sigismember(&handled, sig)) sigdelset(&during, sig);
+        pollfd input{STDIN_FILENO, POLLIN, 0};
         timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-        ready = ppoll(descriptor, descriptor ? 1 : 0, timeout_ms < 0 ? nullptr : &limit, &during);
+        ppoll(watch_input ? &input : nullptr, watch_input ? 1 : 0, timeout_ms < 0 ? nullptr : &limit, &during);
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return ready > 0;
 }
 
 void child_owns_terminal(bool yes)

@@ -2,7 +2,6 @@
 // work (ending the program, stopping, repainting) happens at the safe points
 // where the front end waits or polls for keys.
 #pragma once
-#include <poll.h>
 #include <termios.h>
 
 namespace platform::terminal {
@@ -23,8 +22,6 @@ void act_on_signals();
 // when watch_input is set, standard input has bytes. Never misses a signal
 // that arrives just before the sleep.
 void wait_for_event(bool watch_input, int timeout_ms);
-// The same for one descriptor's events (none: nullptr); true when it is ready.
-bool wait_for_descriptor(pollfd* descriptor, int timeout_ms);
 
 // While a child program has the terminal, Ctrl+Z stops the whole job.
 void child_owns_terminal(bool yes);
