@@ -3,8 +3,9 @@
 ;   KEYFEED C:\PROGRAM.EXE arguments
 ;
 ; Reads the script D:\KEYS.BIN, hooks int 16h and int 28h and starts the
-; program with EXEC. Whenever the program waits for a key (int 28h, or a
-; blocking int 16h read with the BIOS buffer empty) the script moves on: its
+; program with EXEC. Whenever the program waits for a key (int 28h right
+; after a keyboard poll that found none, or a blocking int 16h read with the
+; BIOS buffer empty) the script moves on: its
 ; snapshot records each write the text screen to D:\name.SCR, then its next
 ; key record puts one key into the BIOS buffer and the program goes on. A
 ; wait with the script used up ends the program (code 254) and notes it.
@@ -258,6 +259,11 @@ write_exit:
 int16:
         cmp byte [cs:busy], 0
         jne .chain
+        cmp ah, 01h
+        je .poll
+        cmp ah, 11h
+        je .poll
+        mov byte [cs:polled_empty], 0
         cmp ah, 00h
         je .read
         cmp ah, 10h
@@ -268,12 +274,21 @@ int16:
         call at_wait
 .chain:
         jmp far [cs:old16]
+.poll:
+        call buffer_empty
+        setz [cs:polled_empty]
+        jmp .chain
 
+; Only an idle call right after a poll that found no key is a wait: the
+; idle calls of a timed delay are not.
 int28:
         cmp byte [cs:busy], 0
         jne .chain
+        cmp byte [cs:polled_empty], 0
+        je .chain
         call buffer_empty
         jnz .chain
+        mov byte [cs:polled_empty], 0
         call at_wait
 .chain:
         jmp far [cs:old28]
@@ -446,6 +461,7 @@ exit_kind   db 0
 exit_ax     dw 0
 exec_failed db 0
 busy        db 0
+polled_empty db 0
 shot_header db 'S'
             times 15 db 0
 
