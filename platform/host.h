@@ -66,8 +66,14 @@ const char* get_env(const char* name);                     // exact name; nullpt
 const char* get_env_nocase(const char* name);              // first match ignoring case
 uint16_t own_program_path(char* buffer, uint16_t capacity);
 
+// The separators of paths and of path lists (PATH): the target's own.
+#ifdef BOOKVIEW_DOS
+constexpr char path_separator = '\\';
+constexpr char path_list_separator = ';';
+#else
 constexpr char path_separator = '/';
 constexpr char path_list_separator = ':';
+#endif
 
 // The command line: param_str(0) is the program's own path.
 void set_arguments(int count, const char* const* values);   // by main and tests

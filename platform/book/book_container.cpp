@@ -2,6 +2,7 @@
 #include "platform/book/book_container.h"
 #include <algorithm>
 #include <cstring>
+#include "common/crc32.h"
 
 namespace platform {
 
@@ -94,25 +95,6 @@ std::string check_lines(const StoredBook& book)
     return "";
 }
 
-// The CRC-32 step for every byte value: a byte at a time instead of a bit,
-// as the viewer checks its book at every start.
-struct CrcTable {
-    uint32_t of[256];
-};
-
-constexpr CrcTable make_crc_table()
-{
-    CrcTable t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t crc = n;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-        t.of[n] = crc;
-    }
-    return t;
-}
-
-constexpr CrcTable crc_table = make_crc_table();
-
 } // namespace
 
 StoredBook empty_book()
@@ -199,9 +181,9 @@ std::string read_image(const uint8_t* data, size_t size, StoredBook& book)
 
 uint32_t crc32(const uint8_t* data, size_t size)
 {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) crc = crc_table.of[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    uint32_t crc = crc32_start;
+    for (size_t i = 0; i < size; ++i) crc = crc32_step(crc, data[i]);
+    return crc32_end(crc);
 }
 
 AttachedImage find_attached(const std::vector<uint8_t>& file)
