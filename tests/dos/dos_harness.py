@@ -102,6 +102,11 @@ class Screen:
         return "\n".join(self.text(r) for r in range(self.rows))
 
     @property
+    def blinking(self):
+        """Attribute bit 7 blinks (else it brightens the background)."""
+        return (self.mode_register & 0x20) != 0
+
+    @property
     def cursor_hidden(self):
         return (self.cursor_shape & 0x2000) != 0
 
@@ -143,7 +148,8 @@ def read_exit(folder):
     path = os.path.join(folder, "EXIT.TXT")
     if not os.path.exists(path):
         return None, "?"
-    lines = open(path, "rb").read().decode("ascii").split()
+    with open(path, "rb") as f:
+        lines = f.read().decode("ascii").split()
     return int(lines[0]), lines[1]
 
 
@@ -244,7 +250,10 @@ def run_dos(feeder, command, steps, files=(), machine="vga", ems=True, rows=25, 
 
     def text(name):
         p = os.path.join(drive_d, name)
-        return open(p, "rb").read().decode("cp437") if os.path.exists(p) else ""
+        if not os.path.exists(p):
+            return ""
+        with open(p, "rb") as f:
+            return f.read().decode("cp437")
 
     return Result(code, ending, read_screens(drive_d), drive_c, text("OUT.TXT"), text("ERR.TXT"),
                   seconds, [drive_c, drive_d])

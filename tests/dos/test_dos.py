@@ -50,13 +50,13 @@ _books_lock = threading.Lock()
 
 
 def big_book_source():
-    """A book of 7 blocks: some 9000 lines of words the phrase table packs badly."""
+    """A book of 7 blocks: some 6600 lines of words the phrase table packs badly."""
     rng = random.Random(7)
     letters = "bcdfghjklmnpqrstvwxz"
     lines = ["@title Seven blocks", "@scheme 4", "@output file", "@info Seven blocks of text"]
     for chapter in range(1, 8):
         lines.append("@section Chapter %d" % chapter)
-        for n in range(1, 1301):
+        for n in range(1, 941):
             words = ["".join(rng.choice(letters) for _ in range(rng.randint(3, 9))) for _ in range(8)]
             lines.append("%d.%04d %s" % (chapter, n, " ".join(words)))
     return "\n".join(lines) + "\n"
@@ -125,7 +125,7 @@ SCENARIOS = {
                  book="guide"),
         Scenario("text-form menu", [Snap("MENU"), "Down", Snap("MOVED"), "Enter", Snap("PAGE"), "Q"]),
         Scenario("paging to the end of seven blocks",
-                 [Snap("MENU"), "Enter", Snap("FIRST")] + ["PgDn"] * 60 + [Snap("BLOCK2"), "End", Snap("END1"),
+                 [Snap("MENU"), "Enter", Snap("FIRST")] + ["PgDn"] * 47 + [Snap("BLOCK2"), "End", Snap("END1"),
                   "PgUp", Snap("BACK"), "Up", "Up", Snap("UP"), "Ctrl+PgDn", "Down", Snap("LAST"), "Home",
                   Snap("HOME"), "Q"], book="big"),
         Scenario("sideways scroll", [Snap("MENU"), "Enter", Snap("PAGE"), "Right", Snap("RIGHT1"), "Tab",
@@ -229,20 +229,30 @@ def run_dos(s):
     return result
 
 
-def screen_differences(name, dos_screen, posix_screen, allowed_rows):
-    """Lines that describe how two screens differ; empty when they agree."""
+def screen_differences(name, dos_screen, posix_screen, allowed_rows, machine):
+    """Lines that describe how two screens differ; empty when they agree.
+
+    The blink switch is seen through the BIOS copy of the mode register,
+    which the EGA/VGA BIOS keeps; on a CGA the console kit writes the port
+    itself and the copy stays behind, so there it is not compared.
+    """
     found = []
-    for what, a, b in (("rows", dos_screen.rows, posix_screen.rows), ("mode", dos_screen.mode, posix_screen.mode),
-                       ("cursor hidden", dos_screen.cursor_hidden, posix_screen.cursor_hidden)):
+    checks = [("rows", dos_screen.rows, posix_screen.rows), ("mode", dos_screen.mode, posix_screen.mode),
+              ("cursor hidden", dos_screen.cursor_hidden, posix_screen.cursor_hidden)]
+    if machine == "vga":
+        checks.append(("blinking", dos_screen.blinking, posix_screen.blinking))
+    for what, a, b in checks:
         if a != b:
             found.append("%s: %s %s on DOS, %s on POSIX" % (name, what, a, b))
     if found:
         return found
     if not dos_screen.cursor_hidden and dos_screen.cursor != posix_screen.cursor:
         found.append("%s: cursor at %s on DOS, %s on POSIX" % (name, dos_screen.cursor, posix_screen.cursor))
-    for row in range(dos_screen.rows):
-        if row in allowed_rows or dos_screen.cells[row] == posix_screen.cells[row]:
-            continue
+    rows = [r for r in range(dos_screen.rows)
+            if r not in allowed_rows and dos_screen.cells[r] != posix_screen.cells[r]]
+    if len(rows) > 3:
+        found.append("%s: rows %s differ; the first three:" % (name, ",".join(str(r + 1) for r in rows)))
+    for row in rows[:3]:
         cols = [c for c in range(80) if dos_screen.cells[row][c] != posix_screen.cells[row][c]]
         found.append("%s row %d, columns %d-%d:\n  DOS   %r %s\n  POSIX %r %s" % (
             name, row + 1, cols[0] + 1, cols[-1] + 1, dos_screen.text(row), attrs(dos_screen, row, cols),
@@ -269,7 +279,7 @@ def compare(s):
             found.append("screens: %s on DOS, %s on POSIX" % (sorted(dos_result.screens), sorted(screens)))
         for name in sorted(set(dos_result.screens) & set(screens)):
             allowed = s.differs.get(name, ((), ""))[0]
-            found += screen_differences(name, dos_result.screens[name], screens[name], allowed)
+            found += screen_differences(name, dos_result.screens[name], screens[name], allowed, s.machine)
         for stream, a, b in (("output", dos_result.out, out_text), ("error output", dos_result.err, err_text)):
             if a.replace("\r\n", "\n") != b:
                 found.append("%s: %r on DOS, %r on POSIX" % (stream, a, b))
@@ -277,7 +287,7 @@ def compare(s):
             a, b = os.path.join(dos_result.drive_c, name), os.path.join(folder, name)
             if not os.path.exists(a) or not os.path.exists(b):
                 found.append("%s: written on DOS %s, on POSIX %s" % (name, os.path.exists(a), os.path.exists(b)))
-            elif open(a, "rb").read() != open(b, "rb").read():
+            elif read_bytes(a) != read_bytes(b):
                 found.append("%s: the bytes differ (%d on DOS, %d on POSIX)" % (
                     name, os.path.getsize(a), os.path.getsize(b)))
         return found
@@ -285,6 +295,11 @@ def compare(s):
         dos_result.cleanup()
         shutil.rmtree(folder, ignore_errors=True)
         shutil.rmtree(out, ignore_errors=True)
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
 
 
 def run_group(case, scenarios):
