@@ -214,7 +214,7 @@ def run_dos(feeder, command, steps, files=(), machine="vga", ems=True, rows=25, 
 
     files: (source path, name on C:) pairs, or (bytes, name) pairs.
     drive_c_image: a disk image file to mount as C: in place of a folder.
-    setup: extra DOS commands run before the program.
+    setup: extra DOS commands run before the program, before PATH is set.
     """
     drive_c = tempfile.mkdtemp(prefix="dos-c-")
     drive_d = tempfile.mkdtemp(prefix="dos-d-")
@@ -237,7 +237,7 @@ def run_dos(feeder, command, steps, files=(), machine="vga", ems=True, rows=25, 
     with open(conf, "w") as f:
         f.write(_CONFIG.format(machine=MACHINES[machine], ems="true" if ems else "false",
                                mount_c=mount_c, drive_d=drive_d, capture=drive_d,
-                               setup="\n".join(["set PATH=%s" % path, *setup]), command=command))
+                               setup="\n".join([*setup, "set PATH=%s" % path]), command=command))
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=drive_d)
     start = time.monotonic()
     try:

@@ -335,6 +335,100 @@ class Runpick(unittest.TestCase):
         run_group(self, SCENARIOS["Runpick"])
 
 
+# ---- Bad input on DOS
+
+def full_floppy(path, free_clusters=1):
+    """A 160 KB FAT12 floppy image whose one file leaves free_clusters of 512 bytes."""
+    sectors, data_start, clusters = 320, 7, 313
+    image = bytearray(sectors * 512)
+    boot = bytearray(512)
+    boot[0:3] = b"\xEB\x3C\x90"
+    boot[3:11] = b"DOSTEST "
+    for at, size, value in ((0x0B, 2, 512), (0x0D, 1, 1), (0x0E, 2, 1), (0x10, 1, 2), (0x11, 2, 64),
+                            (0x13, 2, sectors), (0x15, 1, 0xFE), (0x16, 2, 1), (0x18, 2, 8), (0x1A, 2, 1)):
+        boot[at:at + size] = value.to_bytes(size, "little")
+    boot[510:512] = b"\x55\xAA"
+    image[0:512] = boot
+    used = clusters - free_clusters
+    entries = [0xFFE, 0xFFF] + [c + 1 for c in range(2, used + 1)] + [0xFFF] + [0] * free_clusters
+    entries += [0] * (len(entries) % 2)
+    fat = bytearray()
+    for e0, e1 in zip(entries[0::2], entries[1::2]):
+        fat += bytes([e0 & 0xFF, (e0 >> 8) | (e1 & 0xF) << 4, e1 >> 4])
+    for copy in (1, 2):
+        image[copy * 512:copy * 512 + len(fat)] = fat
+    entry = bytearray(32)
+    entry[0:11] = b"FILLER  BIN"
+    entry[11] = 0x20
+    entry[26:28] = (2).to_bytes(2, "little")
+    entry[28:32] = (used * 512).to_bytes(4, "little")
+    image[3 * 512:3 * 512 + 32] = entry
+    assert data_start * 512 + clusters * 512 == len(image)
+    with open(path, "wb") as f:
+        f.write(image)
+
+
+def broken_books():
+    """(what, the damage done to a book executable, the message) for both builds."""
+    def trailer_claims_too_much(exe):
+        exe[-5] = 0x7F
+
+    def cut(exe):
+        del exe[-100:]
+
+    def flip(exe):
+        exe[len(exe) - 2000] ^= 0x55
+
+    return [("cut short", cut, "no book image is attached (or the file was cut short)"),
+            ("a trailer claiming too much", trailer_claims_too_much, "the attached book image is cut short"),
+            ("damaged", flip, "the attached book image is damaged (its checksum differs)")]
+
+
+class BadInput(unittest.TestCase):
+    def test_a_broken_book_is_refused_as_on_posix(self):
+        dos_exe, posix_exe = book("sample")
+        for what, damage, message in broken_books():
+            with self.subTest(what):
+                exes = []
+                for source in (dos_exe, posix_exe):
+                    exe = bytearray(read_bytes(source))
+                    damage(exe)
+                    exes.append(bytes(exe))
+                result = dos.run_dos(feeder(), "C:\\BAD.EXE", [], [(exes[0], "BAD.EXE")], redirect=True)
+                folder = tempfile.mkdtemp(prefix="posix-bad-")
+                try:
+                    posix_bad = os.path.join(folder, "bad")
+                    with open(posix_bad, "wb") as f:
+                        f.write(exes[1])
+                    os.chmod(posix_bad, 0o755)
+                    posix = subprocess.run([posix_bad], capture_output=True, timeout=30)
+                    self.assertEqual((result.exit_code, result.ending), (1, "N"))
+                    self.assertEqual(posix.returncode, 1)
+                    self.assertEqual(result.err, "C:\\BAD.EXE: %s\r\n" % message)
+                    self.assertEqual(posix.stderr.decode(), "%s: %s\n" % (posix_bad, message))
+                finally:
+                    result.cleanup()
+                    shutil.rmtree(folder, ignore_errors=True)
+
+    def test_a_full_disk_during_export_shows_the_write_error(self):
+        folder = tempfile.mkdtemp(prefix="dos-floppy-")
+        try:
+            floppy = os.path.join(folder, "full.img")
+            full_floppy(floppy)
+            steps = ["Enter", "T", "W", Text("A:\\OUT.TXT"), "Enter", Snap("FULL"), "Esc", Snap("AFTER"), "Q"]
+            result = dos.run_dos(feeder(), "C:\\BOOK.EXE", steps, [(book("sample")[0], "BOOK.EXE")],
+                                 setup=['imgmount a "%s" -t floppy' % floppy])
+            try:
+                self.assertEqual((result.exit_code, result.ending), (0, "N"))
+                status = result.screens["FULL"].text(24)
+                self.assertIn("File write error.  Press any key.", status)
+                self.assertNotIn("File write error", result.screens["AFTER"].text(24))
+            finally:
+                result.cleanup()
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
 if __name__ == "__main__":
     BUILD = os.path.abspath(sys.argv[1])
     outcome = unittest.main(argv=[sys.argv[0], *sys.argv[2:]], exit=False, verbosity=2).result
