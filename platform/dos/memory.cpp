@@ -9,15 +9,15 @@
 namespace platform {
 
 namespace {
-constexpr uint32_t heap_bytes = 6144;
-uint8_t heap[heap_bytes];
+constexpr uint32_t window_heap_bytes = 6144;
+uint8_t window_heap[window_heap_bytes];
 } // namespace
 
-uint8_t* arena_region() { return heap; }
+uint8_t* arena_region() { return window_heap; }
 uint32_t arena_claimed() { return 0; }
-uint32_t arena_room() { return heap_bytes; }
+uint32_t arena_room() { return window_heap_bytes; }
 void* arena_claim(uint32_t) { return nullptr; }
-uint8_t* arena_base() { return heap; }
+uint8_t* arena_base() { return window_heap; }
 bool arena_release() { return false; }
 bool arena_reclaim() { return true; }
 

@@ -3,8 +3,8 @@
 #include "platform/book.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/start.h"
+#include "programs/bookview.h"
 #include "viewer/engine/book_image.h"
-#include "viewer/engine/viewer.h"
 
 void dos_main()
 {
