@@ -22,7 +22,7 @@
 #include "platform/pc/model.h"
 #include "platform/script/script.h"
 #include "viewer/engine/book_image.h"
-#include "viewer/engine/viewer.h"
+#include "programs/bookview.h"
 
 namespace {
 

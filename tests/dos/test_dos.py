@@ -35,8 +35,8 @@ def built(*parts):
     return os.path.join(BUILD, *parts)
 
 
-def dos_built(name):
-    return built("dos", name)
+def dos_built(*parts):
+    return built("dos", *parts)
 
 
 def feeder():
@@ -77,7 +77,7 @@ def book(name):
                     f.write(big_book_source())
                 pack = [built("bookpack"), source, "-o"]
                 subprocess.run(pack + [os.path.join(folder, "big")], check=True)
-                subprocess.run(pack + [os.path.join(folder, "BIG.EXE"), "--engine", dos_built("BOOKVIEW.EXE")],
+                subprocess.run(pack + [os.path.join(folder, "BIG.EXE"), "--engine", dos_built("bare", "BOOKVIEW.EXE")],
                                check=True)
                 _books[name] = (os.path.join(folder, "BIG.EXE"), os.path.join(folder, "big"))
         return _books[name]
