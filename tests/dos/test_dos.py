@@ -25,6 +25,9 @@ sys.dont_write_bytecode = True   # keep the source tree clean
 import dos_harness as dos  # noqa: E402
 from dos_harness import Snap, Text  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import tmux_harness  # noqa: E402
+
 BUILD = None          # set from the command line
 PARALLEL = 4          # DOSBox runs at a time within one group
 TIMES = []            # (scenario, seconds in DOSBox)
@@ -103,6 +106,7 @@ class Scenario:
     args: tuple = ()
     machine: str = "vga"             # vga, cga or hercules
     rows: int = 25
+    ems: bool = True
     files: list = field(default_factory=list)    # (bytes, name on C:)
     path: tuple = ()                 # folders of C: on the search path
     exports: tuple = ()              # files on C: whose bytes must agree
@@ -124,6 +128,7 @@ SCENARIOS = {
                                                Snap("PAGE"), "M", Snap("BACK"), "Esc", "Q"],
                  book="guide"),
         Scenario("text-form menu", [Snap("MENU"), "Down", Snap("MOVED"), "Enter", Snap("PAGE"), "Q"]),
+        Scenario("text-form menu without EMS", [Snap("MENU"), "Enter", Snap("PAGE"), "Q"], ems=False),
         Scenario("paging to the end of seven blocks",
                  [Snap("MENU"), "Enter", Snap("FIRST")] + ["PgDn"] * 47 + [Snap("BLOCK2"), "End", Snap("END1"),
                   "PgUp", Snap("BACK"), "Up", "Up", Snap("UP"), "Ctrl+PgDn", "Down", Snap("LAST"), "Home",
@@ -223,7 +228,7 @@ def run_dos(s):
     setup = ["md %s" % dos_name(d) for d in s.path if not any(n.startswith(d + "/") for _, n in s.files)]
     path = ";".join("C:\\" + dos_name(d) for d in s.path) or "C:\\NONE"
     result = dos.run_dos(feeder(), " ".join([command, *s.args]), s.steps, files, machine=s.machine,
-                         rows=s.rows, redirect=True, path=path, setup=setup)
+                         rows=s.rows, ems=s.ems, redirect=True, path=path, setup=setup)
     with _times_lock:
         TIMES.append((s.name, result.seconds))
     return result
@@ -333,6 +338,92 @@ class Displays(unittest.TestCase):
 class Runpick(unittest.TestCase):
     def test_scenarios(self):
         run_group(self, SCENARIOS["Runpick"])
+
+
+# ---- The DOS screens against the POSIX programs in a terminal
+
+# Key names of the scripts as tmux names them.
+TMUX_KEYS = {"Esc": "Escape", "PgDn": "NPage", "PgUp": "PPage", "Shift+Tab": "BTab", "Ctrl+Right": "C-Right",
+             "Ctrl+Left": "C-Left", "Ctrl+PgDn": "C-NPage", "Ctrl+PgUp": "C-PPage", "Alt+C": "M-c"}
+
+
+def terminal_colour(pc_colour):
+    """PC colours are BGR, the terminal's RGB."""
+    return (pc_colour & 0x0A) | (pc_colour & 1) << 2 | (pc_colour & 4) >> 2
+
+
+def terminal_cell(char, attr, blinking):
+    """What a 16-colour terminal shows for a PC cell: the character (None
+    where code page 437 has a glyph for a control code, which is not checked
+    here) and its colours, light grey on black being the terminal's own."""
+    fg = terminal_colour(attr & 0x0F)
+    bg = terminal_colour((attr >> 4 & 7) | (8 if attr & 0x80 and not blinking else 0))
+    if (fg, bg) == (7, 0):
+        fg = bg = None
+    shown = " " if char in (0, 0x20) else None if char < 0x20 or char in (0x7F, 0xFF) else bytes([char]).decode("cp437")
+    return shown, fg, bg, bool(attr & 0x80) and blinking
+
+
+def same_look(char, fg, bg, blink, got):
+    """A blank shows only its background, and black is the terminal's own."""
+    if char == " " and got.char == " ":
+        return (bg or 0) == (got.bg or 0)
+    return char in (None, got.char) and (fg, bg, blink) == (got.fg, got.bg, got.blink)
+
+
+def terminal_differences(expected, pane):
+    """How the pane differs from the DOS screen; empty when it shows the same."""
+    found = []
+    rows = tmux_harness.parse_coloured(pane.tmux("capture-pane", "-p", "-e", "-N", "-t", tmux_harness.SESSION))
+    for r in range(expected.rows):
+        row = rows[r] + [tmux_harness.Cell(" ")] * (80 - len(rows[r]))
+        for c in range(80):
+            char, fg, bg, blink = terminal_cell(*expected.cells[r][c], expected.blinking)
+            got = row[c]
+            if not same_look(char, fg, bg, blink, got):
+                found.append("row %d column %d: DOS %r %s/%s, terminal %r %s/%s" % (
+                    r + 1, c + 1, char, fg, bg, got.char, got.fg, got.bg))
+                break
+    if (pane.info("cursor_flag") == "0") != expected.cursor_hidden:
+        found.append("cursor shown on one and hidden on the other")
+    return found
+
+
+def compare_with_terminal(s):
+    dos_result = run_dos(s)
+    try:
+        program = book(s.book)[1]
+        with tmux_harness.Pane(" ".join([program, *s.args]), 80, s.rows) as pane:
+            found = []
+            for step in s.steps:
+                if isinstance(step, Snap):
+                    expected = dos_result.screens[step.name.upper()]
+                    try:
+                        pane.wait_until(lambda: not terminal_differences(expected, pane), step.name, 5)
+                    except AssertionError:
+                        found += ["%s: %s" % (step.name, d) for d in terminal_differences(expected, pane)]
+                elif isinstance(step, Text):
+                    pane.send("-l", step.text)
+                else:
+                    pane.send(TMUX_KEYS.get(step, step))
+            return found
+    finally:
+        dos_result.cleanup()
+
+
+@unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
+class Terminal(unittest.TestCase):
+    """A few scenarios against the real POSIX programs in tmux: characters
+    (but the control-code glyphs) and colours as the terminal shows them."""
+
+    def test_scenarios(self):
+        chosen = [s for group in ("Viewer", "Colours") for s in SCENARIOS[group]
+                  if s.name in ("start-up and section menu", "search hit and miss", "all 19 colour schemes")]
+        with ThreadPoolExecutor(PARALLEL) as pool:
+            results = list(pool.map(compare_with_terminal, chosen))
+        for s, found in zip(chosen, results):
+            with self.subTest(scenario=s.name):
+                self.assertEqual(found, [], "\n" + "\n".join(found))
 
 
 # ---- Bad input on DOS
