@@ -6,9 +6,17 @@ Every scenario is one key script, played by the DOS feeder on the DOS build
 in DOSBox and by posix_screens on the POSIX build (the scripted front end
 over the POSIX platform). Both write the text screen, character and
 attribute of every cell, whenever the script asks for it and the program
-waits for a key; the screens, the cursor's visibility, the exit code and
-any exported files must be the same. A scenario whose builds differ on
-purpose names the rows that differ and why.
+waits for a key; the screens, the cursor (hidden, or where it stands), the
+blink switch, standard output and error, the exit code and any exported
+files must be the same. The two builds differ on no screen of the table.
+
+The POSIX side runs on the scripted front end rather than in a terminal:
+it gives the PC model's very cells and attributes, takes the snapshot at
+the same moment as the feeder (the program waits for a key and none is
+queued), never waits on a clock, and has the same displays as DOSBox's
+machines (an MDA for hercules, a CGA, a VGA at 25, 43 or 50 rows). The
+Terminal group then checks a few scenarios against the real POSIX programs
+in tmux, as the terminal shows them.
 """
 import os
 import random
@@ -19,6 +27,7 @@ import tempfile
 import threading
 import unittest
 from concurrent.futures import ThreadPoolExecutor
+import atexit
 from dataclasses import dataclass, field
 
 sys.dont_write_bytecode = True   # keep the source tree clean
@@ -75,6 +84,7 @@ def book(name):
                 _books[name] = (dos_built("SAMPLE.EXE"), built("sample-book"))
             else:
                 folder = tempfile.mkdtemp(prefix="dos-books-")
+                atexit.register(shutil.rmtree, folder, True)
                 source = os.path.join(folder, "big.book")
                 with open(source, "w") as f:
                     f.write(big_book_source())
@@ -110,7 +120,6 @@ class Scenario:
     files: list = field(default_factory=list)    # (bytes, name on C:)
     path: tuple = ()                 # folders of C: on the search path
     exports: tuple = ()              # files on C: whose bytes must agree
-    differs: dict = field(default_factory=dict)  # screen name -> (rows 0-based, why)
 
 
 def shelf(n, config=None):
@@ -234,7 +243,7 @@ def run_dos(s):
     return result
 
 
-def screen_differences(name, dos_screen, posix_screen, allowed_rows, machine):
+def screen_differences(name, dos_screen, posix_screen, machine):
     """Lines that describe how two screens differ; empty when they agree.
 
     The blink switch is seen through the BIOS copy of the mode register,
@@ -253,8 +262,7 @@ def screen_differences(name, dos_screen, posix_screen, allowed_rows, machine):
         return found
     if not dos_screen.cursor_hidden and dos_screen.cursor != posix_screen.cursor:
         found.append("%s: cursor at %s on DOS, %s on POSIX" % (name, dos_screen.cursor, posix_screen.cursor))
-    rows = [r for r in range(dos_screen.rows)
-            if r not in allowed_rows and dos_screen.cells[r] != posix_screen.cells[r]]
+    rows = [r for r in range(dos_screen.rows) if dos_screen.cells[r] != posix_screen.cells[r]]
     if len(rows) > 3:
         found.append("%s: rows %s differ; the first three:" % (name, ",".join(str(r + 1) for r in rows)))
     for row in rows[:3]:
@@ -283,8 +291,7 @@ def compare(s):
         if sorted(dos_result.screens) != sorted(screens):
             found.append("screens: %s on DOS, %s on POSIX" % (sorted(dos_result.screens), sorted(screens)))
         for name in sorted(set(dos_result.screens) & set(screens)):
-            allowed = s.differs.get(name, ((), ""))[0]
-            found += screen_differences(name, dos_result.screens[name], screens[name], allowed, s.machine)
+            found += screen_differences(name, dos_result.screens[name], screens[name], s.machine)
         for stream, a, b in (("output", dos_result.out, out_text), ("error output", dos_result.err, err_text)):
             if a.replace("\r\n", "\n") != b:
                 found.append("%s: %r on DOS, %r on POSIX" % (stream, a, b))
