@@ -170,6 +170,7 @@ SCENARIOS = {
                                           "T", "W", Text("WHOLE.TXT"), "Enter", Snap("EXISTS"),
                                           "A", Snap("APPEND"), "Q"],
                  exports=("WHOLE.TXT", "SECTION.TXT", "SCREEN.TXT", "MARKED.TXT")),
+        Scenario("no printer", [Snap("MENU"), "Enter", "P", Snap("NOTREADY"), "Esc", Snap("AFTER"), "Q"]),
     ],
     "Displays": [
         Scenario("43 rows", [Snap("MENU"), "Enter", Snap("PAGE"), "End", Snap("BOTTOM"), "F1", Snap("HELP"),
@@ -218,7 +219,9 @@ def run_posix(s, folder, out):
         target = os.path.join(folder, "RUNPICK.EXE")
     else:
         target = book(s.book)[1]
-    env = dict(os.environ, PATH=":".join(os.path.join(folder, d) for d in s.path) or "/nonexistent")
+    # DOSBox has no printer; neither has this side.
+    env = dict(os.environ, PATH=":".join(os.path.join(folder, d) for d in s.path) or "/nonexistent",
+               BOOKVIEW_PRINTER=os.path.join(folder, "no-printer", "lp"))
     done = subprocess.run([built("tests", "dos", "posix_screens"), s.program, target, s.machine, keys, out,
                            *s.args], cwd=folder, env=env, capture_output=True, timeout=60)
     assert done.returncode == 0, done.stderr.decode(errors="replace")
