@@ -2,6 +2,7 @@
 // at start. The header goes into the data segment; the blocks go into the
 // program's own memory block right after the data segment, grown to hold
 // them, and are read only through block_read.
+#include "common/book_check.h"
 #include "common/book_header.h"
 #include "common/crc32.h"
 #include "platform/book.h"
@@ -27,11 +28,6 @@ struct Reader {
     uint32_t crc;
 } reader;
 
-// The loader's messages: the same as on every target.
-const char* const no_image = "no book image is attached (or the file was cut short)";
-const char* const cut_short = "the attached book image is cut short";
-const char* const damaged = "the attached book image is damaged (its checksum differs)";
-const char* const unsound = "the attached book image is unsound";
 const char* const unreadable = "cannot read its own file";
 const char* const no_memory = "not enough memory for the book";
 
@@ -105,49 +101,37 @@ void read_rest(const FarImage& image)
     }
 }
 
-// The blocks in file form (a size word, then the bytes), each checked to end
-// a line; their count and total as the header says.
-void find_blocks(const FarImage& image, BookParts& parts)
+[[noreturn]] void refuse_unsound(const BookFault& fault)
 {
-    if (header.block_count < 1 || header.block_count > max_blocks) refuse(unsound);
+    const char* lead = attached_fault::unsound;
+    char text[160];
+    const uint16_t n = length(lead);
+    for (uint16_t i = 0; i < n; ++i) text[i] = lead[i];
+    format_fault(fault, text + n, static_cast<uint16_t>(sizeof text - n));
+    refuse(text);
+}
+
+[[noreturn]] void refuse_unsound(const char* text, uint32_t number = 0)
+{
+    refuse_unsound(BookFault{text, {number, 0}});
+}
+
+// The blocks in file form (a size word, then the bytes), as many as the
+// header says and nothing after them; their shapes for the check.
+void find_blocks(const FarImage& image, BookParts& parts, BlockShape* shapes)
+{
+    if (header.block_count < 1 || header.block_count > max_blocks) refuse_unsound(book_fault::block_count);
     uint32_t at = 0;
     for (int k = 0; k < header.block_count; ++k) {
-        if (image.size - at < 2) refuse(unsound);
+        if (image.size - at < 2) refuse_unsound(book_fault::block_missing, k + 1);
         const uint16_t size = static_cast<uint16_t>(byte_at(image, at) | byte_at(image, at + 1) << 8);
         at += 2;
-        if (size == 0 || size > max_block_bytes || image.size - at < size) refuse(unsound);
-        if (byte_at(image, at + size - 1) != 13) refuse(unsound);
+        if (image.size - at < size) refuse_unsound(book_fault::block_cut_short, k + 1);
+        shapes[k] = {size, size == 0 ? uint8_t{0} : byte_at(image, at + size - 1)};
         parts.blocks[k] = {static_cast<uint16_t>(at & 15), segment_at(image, at), size};
         at += size;
     }
-    if (at != image.size) refuse(unsound);
-}
-
-// What the engine trusts: every line starts inside its block, the blocks'
-// last lines ascend, sections start inside the book, counts within bounds.
-bool sound(const BookParts& parts)
-{
-    const BookHeader& h = header;
-    const uint32_t all = uint32_t{h.line_count} + h.text_menu_line_count;
-    if (all > max_lines || h.section_count > max_sections || h.section_start_count != h.section_count) return false;
-    if (h.colour_scheme > max_colour_scheme || h.output_permission > 2) return false;
-    if (h.banner_line_count > max_banner_lines || h.info_line_count > max_info_lines) return false;
-    for (int k = 0; k < h.block_count; ++k) {
-        const uint16_t last = h.block_last_line[k];
-        const bool final_block = k == h.block_count - 1;
-        if (final_block ? last != h.line_count : (last < 1 || last >= h.line_count)) return false;
-        if (k > 0 && last <= h.block_last_line[k - 1]) return false;
-    }
-    for (uint32_t n = 1; n <= all; ++n) {
-        int k = 0;
-        while (k < h.block_count - 1 && h.block_last_line[k] < n) ++k;
-        if (h.line_offset[n] >= parts.blocks[k].size) return false;
-    }
-    for (int i = 0; i < h.section_count; ++i) {
-        const uint16_t start = h.section_start_line[i];
-        if (start < 1 || start > h.line_count || (i > 0 && start < h.section_start_line[i - 1])) return false;
-    }
-    return true;
+    if (at != image.size) refuse_unsound(book_fault::trailing_bytes);
 }
 
 } // namespace
@@ -162,12 +146,12 @@ BookParts attached_book()
     if (file_open(reader.path, access_read, &reader.handle) != dos_ok) refuse(unreadable);
     uint32_t file_size;
     uint8_t trailer[trailer_bytes];
-    if (file_seek(reader.handle, -int32_t{trailer_bytes}, seek_end, &file_size) != dos_ok) refuse(no_image);
+    if (file_seek(reader.handle, -int32_t{trailer_bytes}, seek_end, &file_size) != dos_ok) refuse(attached_fault::none);
     read_near(trailer, trailer_bytes);
     for (int i = 0; i < 8; ++i)
-        if (trailer[i] != static_cast<uint8_t>(magic[i])) refuse(no_image);
+        if (trailer[i] != static_cast<uint8_t>(magic[i])) refuse(attached_fault::none);
     const uint32_t size = get_long(trailer + 8);
-    if (size > file_size) refuse(cut_short);
+    if (size > file_size) refuse(attached_fault::cut_short);
     file_seek(reader.handle, static_cast<int32_t>(file_size - size), seek_start, nullptr);
     // The header (or as much of it as there is) into the data segment, the
     // rest after it.
@@ -182,12 +166,14 @@ BookParts attached_book()
     make_room(image);
     read_rest(image);
     file_close(reader.handle);
-    if (crc32_end(reader.crc) != get_long(trailer + 12)) refuse(damaged);
-    if (head < sizeof(BookHeader)) refuse(unsound);
+    if (crc32_end(reader.crc) != get_long(trailer + 12)) refuse(attached_fault::damaged);
+    if (head < sizeof(BookHeader)) refuse_unsound(book_fault::too_short);
     BookParts parts{};
     parts.header = &header;
-    find_blocks(image, parts);
-    if (!sound(parts)) refuse(unsound);
+    BlockShape shapes[max_blocks];
+    find_blocks(image, parts, shapes);
+    const BookFault fault = check_book_structure(header, shapes, header.block_count);
+    if (fault.text != nullptr) refuse_unsound(fault);
     return parts;
 }
 

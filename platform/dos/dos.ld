@@ -7,7 +7,8 @@ OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
 
-STACK_SIZE = DEFINED(STACK_SIZE) ? STACK_SIZE : 6144;
+/* The stack: the viewer uses about 2.2 KB of it (measured by painting). */
+STACK_SIZE = DEFINED(STACK_SIZE) ? STACK_SIZE : 4096;
 HEADER_BYTES = 32;
 
 SECTIONS

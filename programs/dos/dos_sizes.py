@@ -44,6 +44,14 @@ def loaded_bytes(exe):
     return pages * 512 - (512 - last if last else 0)
 
 
+def beside(name, part):
+    """What a benchmark row compares the figure with: its goal, else the
+    segment's limit."""
+    if (name, part) in GOALS:
+        return "goal", GOALS[(name, part)]
+    return ("64 KB segment", SEGMENT) if part != "file" else ("no goal", 0)
+
+
 def figures(dos):
     rows = []
     for name, exe in PROGRAMS:
@@ -85,8 +93,7 @@ def main():
         if part == "file":
             what = "%s.EXE" % name.upper() + (" without a book" if name == "bookview" else "")
         if mode == "--figures":
-            limit = GOALS.get((name, part), SEGMENT)
-            print("DOS %s\tbytes\t%d\tgoal\t%d" % (what, value, limit))
+            print("DOS %s\tbytes\t%d\t%s\t%d" % ((what, value) + beside(name, part)))
         else:
             print("DOS %-32s %6d bytes" % (what, value))
     if mode == "--check":
