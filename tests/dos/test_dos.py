@@ -26,6 +26,7 @@ import sys
 import tempfile
 import threading
 import unittest
+import zlib
 from concurrent.futures import ThreadPoolExecutor
 import atexit
 from dataclasses import dataclass, field
@@ -480,9 +481,17 @@ def broken_books():
     def flip(exe):
         exe[len(exe) - 2000] ^= 0x55
 
+    def unsound(exe):
+        """Nine blocks claimed, the checksum made to fit."""
+        size = int.from_bytes(exe[-8:-4], "little")
+        start = len(exe) - 16 - size
+        exe[start] = 9
+        exe[-4:] = zlib.crc32(bytes(exe[start:-16])).to_bytes(4, "little")
+
     return [("cut short", cut, "no book image is attached (or the file was cut short)"),
             ("a trailer claiming too much", trailer_claims_too_much, "the attached book image is cut short"),
-            ("damaged", flip, "the attached book image is damaged (its checksum differs)")]
+            ("damaged", flip, "the attached book image is damaged (its checksum differs)"),
+            ("unsound", unsound, "the attached book image is unsound: ")]
 
 
 class BadInput(unittest.TestCase):
@@ -505,8 +514,9 @@ class BadInput(unittest.TestCase):
                     posix = subprocess.run([posix_bad], capture_output=True, timeout=30)
                     self.assertEqual((result.exit_code, result.ending), (1, "N"))
                     self.assertEqual(posix.returncode, 1)
-                    self.assertEqual(result.err, "C:\\BAD.EXE: %s\r\n" % message)
-                    self.assertEqual(posix.stderr.decode(), "%s: %s\n" % (posix_bad, message))
+                    self.assertTrue(result.err.startswith("C:\\BAD.EXE: " + message), result.err)
+                    self.assertEqual(result.err.replace("C:\\BAD.EXE", posix_bad).replace("\r\n", "\n"),
+                                     posix.stderr.decode())
                 finally:
                     result.cleanup()
                     shutil.rmtree(folder, ignore_errors=True)
