@@ -18,6 +18,7 @@ machines (an MDA for hercules, a CGA, a VGA at 25, 43 or 50 rows). The
 Terminal group then checks a few scenarios against the real POSIX programs
 in tmux, as the terminal shows them.
 """
+import atexit
 import os
 import random
 import shutil
@@ -28,7 +29,6 @@ import threading
 import unittest
 import zlib
 from concurrent.futures import ThreadPoolExecutor
-import atexit
 from dataclasses import dataclass, field
 
 sys.dont_write_bytecode = True   # keep the source tree clean
@@ -91,8 +91,8 @@ def book(name):
                     f.write(big_book_source())
                 pack = [built("bookpack"), source, "-o"]
                 subprocess.run(pack + [os.path.join(folder, "big")], check=True)
-                subprocess.run(pack + [os.path.join(folder, "BIG.EXE"), "--engine", dos_built("bare", "BOOKVIEW.EXE")],
-                               check=True)
+                subprocess.run(pack + [os.path.join(folder, "BIG.EXE"),
+                                       "--engine", dos_built("bare", "BOOKVIEW.EXE")], check=True)
                 _books[name] = (os.path.join(folder, "BIG.EXE"), os.path.join(folder, "big"))
         return _books[name]
 
@@ -130,7 +130,12 @@ def shelf(n, config=None):
     return files
 
 
-SCHEMES = [step for n in range(19) for step in ("Alt+C", Snap("S%02d" % n))]
+# Alt+C 19 times, from the sample book's scheme 1 through 2..18 and 0 back to 1.
+SCHEMES = [step for n in range(1, 20) for step in ("Alt+C", Snap("C%02d" % n))]
+
+# PgDn from the first page to the last, a snapshot about once a block (a
+# block holds some 1050 lines, a page 22).
+PAGING = [step for n in range(1, 8) for step in ["PgDn"] * 47 + [Snap("PAGE%d" % n)]]
 
 SCENARIOS = {
     "Viewer": [
@@ -140,9 +145,8 @@ SCENARIOS = {
         Scenario("text-form menu", [Snap("MENU"), "Down", Snap("MOVED"), "Enter", Snap("PAGE"), "Q"]),
         Scenario("text-form menu without EMS", [Snap("MENU"), "Enter", Snap("PAGE"), "Q"], ems=False),
         Scenario("paging to the end of seven blocks",
-                 [Snap("MENU"), "Enter", Snap("FIRST")] + ["PgDn"] * 47 + [Snap("BLOCK2"), "End", Snap("END1"),
-                  "PgUp", Snap("BACK"), "Up", "Up", Snap("UP"), "Ctrl+PgDn", "Down", Snap("LAST"), "Home",
-                  Snap("HOME"), "Q"], book="big"),
+                 [Snap("MENU"), "Enter", Snap("FIRST")] + PAGING + ["PgUp", Snap("BACK"), "Up", "Up", Snap("UP"),
+                  "Ctrl+PgDn", "Down", Snap("LAST"), "Home", Snap("HOME"), "End", Snap("END1"), "Q"], book="big"),
         Scenario("sideways scroll", [Snap("MENU"), "Enter", Snap("PAGE"), "Right", Snap("RIGHT1"), "Tab",
                                      Snap("TAB"), "Ctrl+Right", Snap("CRIGHT")] + ["Ctrl+Right"] * 30 +
                  [Snap("FAR"), "Left", Snap("LEFT1"), "Shift+Tab", Snap("STAB"), "Ctrl+Left", Snap("CLEFT"), "Q"]),
