@@ -8,7 +8,8 @@ over the POSIX platform). Both write the text screen, character and
 attribute of every cell, whenever the script asks for it and the program
 waits for a key; the screens, the cursor (hidden, or where it stands), the
 blink switch, standard output and error, the exit code and any exported
-files must be the same. The two builds differ on no screen of the table.
+files must be the same. Where the builds differ on purpose (the paths of
+files), the scenario says so and why.
 
 The POSIX side runs on the scripted front end rather than in a terminal:
 it gives the PC model's very cells and attributes, takes the snapshot at
@@ -121,6 +122,11 @@ class Scenario:
     files: list = field(default_factory=list)    # (bytes, name on C:)
     path: tuple = ()                 # folders of C: on the search path
     exports: tuple = ()              # files on C: whose bytes must agree
+    # Where the builds differ on purpose: screen name -> (rows counted from
+    # 1, why). Those rows must agree in their colours, and in their text
+    # once the POSIX C: folder's path is read as C:\ and its separators as
+    # backslashes.
+    differs: dict = field(default_factory=dict)
 
 
 def shelf(n, config=None):
@@ -196,6 +202,10 @@ SCENARIOS = {
                  program="runpick", files=shelf(20, b"4\r\n")),
         Scenario("three columns", [Snap("MENU"), "Right", "Right", Snap("RIGHT"), "Down", Snap("DOWN"), "Esc"],
                  program="runpick", files=shelf(40)),
+        Scenario("usage", [], program="runpick", args=("/?",)),
+        Scenario("no programs", [], program="runpick",
+                 differs={"END": ((1,), "the message names the folder searched, C:\\ on DOS and the "
+                                        "POSIX folder's path on POSIX")}),
         Scenario("three columns monochrome", [Snap("MENU"), "Left", Snap("LEFT"), "Esc"],
                  program="runpick", files=shelf(31), machine="hercules"),
     ],
@@ -251,7 +261,13 @@ def run_dos(s):
     return result
 
 
-def screen_differences(name, dos_screen, posix_screen, machine):
+def as_dos_row(screen, row, folder):
+    """A POSIX row's text with the C: folder's path written as on DOS."""
+    text = screen.text(row).rstrip().replace(folder + "/", "C:\\").replace("/", "\\")
+    return text.ljust(80)
+
+
+def screen_differences(name, dos_screen, posix_screen, machine, folder, differs):
     """Lines that describe how two screens differ; empty when they agree.
 
     The blink switch is seen through the BIOS copy of the mode register,
@@ -270,7 +286,9 @@ def screen_differences(name, dos_screen, posix_screen, machine):
         return found
     if not dos_screen.cursor_hidden and dos_screen.cursor != posix_screen.cursor:
         found.append("%s: cursor at %s on DOS, %s on POSIX" % (name, dos_screen.cursor, posix_screen.cursor))
-    rows = [r for r in range(dos_screen.rows) if dos_screen.cells[r] != posix_screen.cells[r]]
+    rows = [r for r in range(dos_screen.rows) if dos_screen.cells[r] != posix_screen.cells[r] and
+            (r + 1 not in differs or dos_screen.text(r) != as_dos_row(posix_screen, r, folder) or
+             [a for _, a in dos_screen.cells[r]] != [a for _, a in posix_screen.cells[r]])]
     if len(rows) > 3:
         found.append("%s: rows %s differ; the first three:" % (name, ",".join(str(r + 1) for r in rows)))
     for row in rows[:3]:
@@ -299,7 +317,8 @@ def compare(s):
         if sorted(dos_result.screens) != sorted(screens):
             found.append("screens: %s on DOS, %s on POSIX" % (sorted(dos_result.screens), sorted(screens)))
         for name in sorted(set(dos_result.screens) & set(screens)):
-            found += screen_differences(name, dos_result.screens[name], screens[name], s.machine)
+            differs = s.differs.get(name, ((), ""))[0]
+            found += screen_differences(name, dos_result.screens[name], screens[name], s.machine, folder, differs)
         for stream, a, b in (("output", dos_result.out, out_text), ("error output", dos_result.err, err_text)):
             if a.replace("\r\n", "\n") != b:
                 found.append("%s: %r on DOS, %r on POSIX" % (stream, a, b))
