@@ -156,6 +156,10 @@ SCENARIOS = {
         Scenario("sideways scroll", [Snap("MENU"), "Enter", Snap("PAGE"), "Right", Snap("RIGHT1"), "Tab",
                                      Snap("TAB"), "Ctrl+Right", Snap("CRIGHT")] + ["Ctrl+Right"] * 30 +
                  [Snap("FAR"), "Left", Snap("LEFT1"), "Shift+Tab", Snap("STAB"), "Ctrl+Left", Snap("CLEFT"), "Q"]),
+        Scenario("sections, saved place and mark", [Snap("MENU"), "Enter", "+", Snap("NEXT"), "+", "PgDn",
+                                                    "S", "-", Snap("START"), "-", Snap("BEFORE"), "Ctrl+S",
+                                                    Snap("SAVED"), "B", Snap("MARK"), "Down", "Down",
+                                                    Snap("GROWN"), "B", Snap("UNMARK"), "Q"]),
         Scenario("search hit and miss", [Snap("MENU"), "Enter", "F", Snap("ASK"), Text("highlight"), "Enter",
                                          Snap("HIT"), "R", Snap("AGAIN"), "F", Text("zzqx"), "Enter",
                                          Snap("MISS"), "Esc", Snap("AFTER"), "Q"]),
@@ -181,6 +185,8 @@ SCENARIOS = {
                                           "T", "W", Text("WHOLE.TXT"), "Enter", Snap("EXISTS"),
                                           "A", Snap("APPEND"), "Q"],
                  exports=("WHOLE.TXT", "SECTION.TXT", "SCREEN.TXT", "MARKED.TXT")),
+        Scenario("export to a folder that is not there", [Snap("MENU"), "Enter", "T", "C", Text("NODIR/X.TXT"),
+                                                          "Enter", Snap("NOTMADE"), "Esc", "Q"]),
         Scenario("no printer", [Snap("MENU"), "Enter", "P", Snap("NOTREADY"), "Esc", Snap("AFTER"), "Q"]),
     ],
     "Displays": [
