@@ -9,6 +9,7 @@
 #include "viewer/engine/book_image.h"
 #include "viewer/engine/display.h"
 #include "viewer/engine/view_state.h"
+#include "viewer/engine/viewer.h"
 #include "viewer/tools/tools.h"
 
 namespace {
@@ -55,17 +56,12 @@ bool refill(LineReader& r)
     return r.used > 0;
 }
 
-// The help file as a disk file; a device or pipe of that name counts as
-// no help file.
+// The help file found at start, if it is still a disk file.
 bool open_help_file(uint16_t& handle)
 {
     char path[82];
     view.help_path.to_zero_ended(path);
-    if (!view.help_available || platform::file_open(path, platform::access_read, &handle) != platform::dos_ok)
-        return false;
-    if (!platform::file_is_device(handle)) return true;
-    platform::file_close(handle);
-    return false;
+    return view.help_available && open_help_at(path, handle);
 }
 
 // The byte at the reading position, or -1 at the end of the file or after a
