@@ -161,7 +161,12 @@ void draw_prompt()
     prompt.push('/');
     prompt.push(25);
     prompt.append(" to select, Enter to execute, Esc to quit");
-    write_centered(1, 80, static_cast<uint8_t>(launcher.screen_rows - 1), launcher_menu.base_fg, launcher_menu.base_bg, prompt);
+    // The row above the frame's bottom line, or the frame's line itself when
+    // the entries reach down to that row (a screen of fewer than 25 rows).
+    const MenuLayout& l = launcher_menu.layout;
+    const uint8_t above_frame = static_cast<uint8_t>(launcher.screen_rows - 1);
+    const uint8_t row = l.top_row + l.first_count >= above_frame ? launcher.screen_rows : above_frame;
+    write_centered(1, 80, row, launcher_menu.base_fg, launcher_menu.base_bg, prompt);
 }
 
 void draw_menu()

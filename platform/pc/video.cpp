@@ -1,5 +1,4 @@
 // Video memory and the BIOS video service of the modelled PC.
-#include <cstring>
 #include "platform/frontend.h"
 #include "platform/pc/model.h"
 
@@ -38,7 +37,7 @@ void blank_screen()
 void set_mode(uint8_t mode, bool keep_memory)
 {
     model.mode = mode;
-    model.rows = 25;
+    model.rows = model.profile.text_rows;
     model.cursor_col = 0;
     model.cursor_row = 0;
     model.cursor_shape = default_cursor_shape(mode);
@@ -91,12 +90,10 @@ PcModel& pc()
 void pc_reset()
 {
     started = true;
-    std::memset(&model, 0, sizeof model);
+    model = PcModel{};
     model.profile = frontend::display_profile();
     set_mode(model.profile.start_mode, false);
-    if (model.profile.start_rows > 25) {
-        model.rows = model.profile.start_rows;
-    }
+    if (model.profile.start_rows > model.rows) model.rows = model.profile.start_rows;
     model.win_x1 = 0;
     model.win_y1 = 0;
     model.win_x2 = screen_columns - 1;

@@ -43,6 +43,8 @@ DisplayProfile ega(bool colour_display)
 }
 DisplayProfile vga(bool colour_display, uint8_t start_rows)
 {
+    // A 24-row display is an 80x24 terminal: no more rows in any mode.
+    if (start_rows < 25) return {platform::Adapter::vga, colour_display, 3, start_rows, start_rows, start_rows};
     return {platform::Adapter::vga, colour_display, 3, start_rows, 50};
 }
 DisplayProfile mcga(bool colour_display) { return {platform::Adapter::mcga, colour_display, 3, 25, 25}; }

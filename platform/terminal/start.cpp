@@ -20,7 +20,7 @@ namespace platform {
 namespace {
 
 constexpr int min_columns = screen_columns;
-constexpr int min_rows = 25;
+constexpr int min_rows = 24;
 
 DisplayProfile profile;
 
@@ -31,13 +31,14 @@ DisplayProfile profile;
     std::exit(1);
 }
 
-// The most text rows a PC screen offers that the terminal can show.
+// The most text rows a PC screen offers that the terminal can show; an
+// 80x24 terminal gets a 24-row screen.
 uint8_t rows_for(int terminal_rows)
 {
     static const uint8_t choices[] = {50, 43, 25};
     for (uint8_t rows : choices)
         if (terminal_rows >= rows) return rows;
-    return 25;
+    return 24;
 }
 
 // The terminal's rows, after checking it is one and large enough.
@@ -84,7 +85,7 @@ void terminal_start(int argc, char** argv)
     std::atexit(restore_at_exit);
 
     // A monochrome display on a VGA starts in mode 7, as its BIOS sets it.
-    profile = {Adapter::vga, colour, static_cast<uint8_t>(colour ? 3 : 7), rows, rows};
+    profile = {Adapter::vga, colour, static_cast<uint8_t>(colour ? 3 : 7), rows, rows, rows < 25 ? rows : uint8_t{25}};
 }
 
 namespace frontend {

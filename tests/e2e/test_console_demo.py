@@ -203,7 +203,7 @@ class Restore(unittest.TestCase):
 
 class Sizes(unittest.TestCase):
     def test_rows_follow_the_terminal_height(self):
-        cases = [(80, 25, 25), (80, 43, 43), (100, 49, 43), (80, 50, 50), (80, 60, 50)]
+        cases = [(80, 24, 24), (80, 25, 25), (80, 43, 43), (100, 49, 43), (80, 50, 50), (80, 60, 50)]
         for width, height, rows in cases:
             with self.subTest(height=height), start_demo(width, height) as pane:
                 lines = pane.lines()
@@ -212,11 +212,11 @@ class Sizes(unittest.TestCase):
                 self.assertEqual("".join(lines[rows:]).strip(), "")
 
     def test_too_small_a_terminal_is_refused_before_drawing(self):
-        for width, height in [(79, 25), (80, 24)]:
+        for width, height in [(79, 24), (80, 23)]:
             with self.subTest(width=width, height=height), \
                     Pane("sh -c '%s; echo rc=$?; exec sleep 60'" % DEMO, width, height) as pane:
                 text = "\n".join(pane.wait_for("rc="))
-                self.assertIn("needs a terminal of at least 80x25 (this one is %dx%d)" % (width, height), text)
+                self.assertIn("needs a terminal of at least 80x24 (this one is %dx%d)" % (width, height), text)
                 self.assertIn("rc=1", text)
                 self.assertNotIn(READY, text)
 

@@ -53,15 +53,21 @@ void banner_row(uint8_t row, uint8_t middle)
     fast_write(1, row, menu_attr(), text);
 }
 
+// The banner's top bar on row 1, its lines below it, its bottom bar under
+// them. When the items start right under the bottom bar's row (the items
+// moved up on a short screen), the top bar is left out and the banner
+// starts on row 1.
 void draw_banner()
 {
     const BookHeader& h = book();
-    banner_row(1, 0xDF);
+    const uint8_t top = h.banner_line_count + 2 > menu.base ? 0 : 1;
+    if (top == 1) banner_row(1, 0xDF);
     for (uint8_t i = 1; i <= h.banner_line_count; ++i) {
-        banner_row(static_cast<uint8_t>(i + 1), ' ');
-        write_centered(1, 80, static_cast<uint8_t>(i + 1), banner_colour, menu.menu_bg, banner_line(i));
+        const uint8_t row = static_cast<uint8_t>(top + i);
+        banner_row(row, ' ');
+        write_centered(1, 80, row, banner_colour, menu.menu_bg, banner_line(i));
     }
-    banner_row(static_cast<uint8_t>(h.banner_line_count + 2), 0xDC);
+    banner_row(static_cast<uint8_t>(top + h.banner_line_count + 1), 0xDC);
 }
 
 // The book's own menu lines, stored after its last line, from row 1 down.
