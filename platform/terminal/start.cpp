@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include "platform/frontend.h"
 #include "platform/host.h"
 #include "platform/pc/model.h"
@@ -56,6 +57,22 @@ int terminal_rows(const char* program)
     return ws.ws_row;
 }
 
+std::string term_value()
+{
+    const char* term = std::getenv("TERM");
+    return term ? term : "";
+}
+
+// Why the terminal description could not be loaded, and what to do.
+std::string unknown_terminal_reason()
+{
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0')
+        return "TERM is not set; set it to this terminal's type, for example TERM=xterm-256color";
+    return "unknown terminal type \"" + std::string(term) +
+           "\" (TERM); set TERM to a type that infocmp knows, for example TERM=xterm-256color";
+}
+
 // A fatal signal puts back the shell's mode, normal colours, the cursor and
 // the normal screen.
 void prepare_fatal_signal_restore(const terminal::Capabilities& caps)
@@ -74,9 +91,10 @@ void terminal_start(int argc, char** argv)
     const uint8_t rows = rows_for(terminal_rows(argv[0]));
     terminal::save_shell_mode();
     terminal::install_signal_handlers();
-    if (!terminal::load_terminal_description()) refuse(argv[0], "does not know this terminal type (TERM)");
+    if (!terminal::load_terminal_description()) refuse(argv[0], unknown_terminal_reason().c_str());
     const terminal::Capabilities caps = terminal::terminal_capabilities();
-    if (caps.cup.empty()) refuse(argv[0], "cannot move the cursor of this terminal type (TERM)");
+    if (caps.cup.empty())
+        refuse(argv[0], ("cannot move the cursor of terminal type \"" + term_value() + "\" (TERM)").c_str());
     terminal::use_program_mode();
     const char* no_color = std::getenv("NO_COLOR");
     const bool colour = caps.colours >= 8 && !(no_color && *no_color);

@@ -220,6 +220,18 @@ class Sizes(unittest.TestCase):
                 self.assertIn("rc=1", text)
                 self.assertNotIn(READY, text)
 
+    def test_an_unusable_terminal_type_is_named_with_what_to_do(self):
+        cases = [("env -u TERM", "TERM is not set; set it to this terminal's type, for example TERM=xterm-256color"),
+                 ("TERM=no-such-term", 'unknown terminal type "no-such-term" (TERM); set TERM to a type that '
+                                       'infocmp knows, for example TERM=xterm-256color'),
+                 ("TERM=dumb", 'cannot move the cursor of terminal type "dumb" (TERM)')]
+        for prefix, message in cases:
+            with self.subTest(prefix), \
+                    Pane("sh -c '%s %s; echo rc=$?; exec sleep 60'" % (prefix, DEMO), 100, 25) as pane:
+                text = "".join(pane.wait_for("rc="))
+                self.assertIn("console_demo: " + message, text)
+                self.assertIn("rc=1", text)
+
     def test_resizing_repaints_and_a_smaller_terminal_shows_what_fits(self):
         with start_demo() as pane:
             screen = pane.lines()

@@ -32,9 +32,11 @@ ExportFile out;
 
 void flush_buffer()
 {
-    if (out.used == 0 || out.failed) return;
+    // After a failed write the buffer is still emptied, so later bytes
+    // never run past it.
     uint16_t done = 0;
-    out.failed = platform::file_write(out.handle, out.buffer, out.used, &done) != platform::dos_ok || done != out.used;
+    if (out.used > 0 && !out.failed)
+        out.failed = platform::file_write(out.handle, out.buffer, out.used, &done) != platform::dos_ok || done != out.used;
     out.used = 0;
 }
 
