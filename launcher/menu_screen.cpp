@@ -1,6 +1,7 @@
 // The menu screen: colours, the one- to three-column layout, the frame, the
 // title banner, the prompt and the key loop that moves the highlight bar.
 #include "console/screen.h"
+#include "platform/pc.h"
 #include "console/windows.h"
 #include "launcher/launcher.h"
 
@@ -209,11 +210,23 @@ void choose_menu_colours()
     launcher_menu.highlight_attr = make_attr(scheme.high_fg, scheme.high_bg);
 }
 
+namespace {
+
+// The display changed size: the rows it has now, and the menu again.
+void redraw_resized_menu()
+{
+    launcher.screen_rows = static_cast<uint8_t>(platform::con_window_bottom() + 1);
+    cursor_off();
+    draw_menu();
+}
+
+} // namespace
+
 void pick_program()
 {
     draw_menu();
     for (;;) {
-        const uint8_t key = read_key();
+        const uint8_t key = read_key_redrawing(redraw_resized_menu);
         draw_entry(launcher_menu.selected, base_attr());
         if (screen.extended_key) {
             launcher_menu.selected = moved_selection(key, launcher_menu.selected);

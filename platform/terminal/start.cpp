@@ -24,6 +24,14 @@ constexpr int min_columns = screen_columns;
 constexpr int min_rows = 24;
 
 DisplayProfile profile;
+bool display_change = false;   // the terminal's size gives other rows
+
+void set_rows(uint8_t rows)
+{
+    profile.start_rows = rows;
+    profile.font_rows = rows;
+    profile.text_rows = rows < 25 ? rows : uint8_t{25};
+}
 
 [[noreturn]] void refuse(const char* program, const char* reason)
 {
@@ -48,7 +56,7 @@ int terminal_rows(const char* program)
     winsize ws;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0)
         refuse(program, "needs a terminal");
-    if (ws.ws_col < min_columns || ws.ws_row < min_rows) {
+    if (!terminal::large_enough(ws.ws_row, ws.ws_col)) {
         char reason[80];
         std::snprintf(reason, sizeof reason, "needs a terminal of at least %dx%d (this one is %dx%d)",
                       min_columns, min_rows, ws.ws_col, ws.ws_row);
@@ -103,12 +111,34 @@ void terminal_start(int argc, char** argv)
     std::atexit(restore_at_exit);
 
     // A monochrome display on a VGA starts in mode 7, as its BIOS sets it.
-    profile = {Adapter::vga, colour, static_cast<uint8_t>(colour ? 3 : 7), rows, rows, rows < 25 ? rows : uint8_t{25}};
+    profile = {Adapter::vga, colour, static_cast<uint8_t>(colour ? 3 : 7), rows, rows};
+    set_rows(rows);
 }
+
+namespace terminal {
+
+bool large_enough(int rows, int cols) { return cols >= min_columns && rows >= min_rows; }
+
+void note_terminal_size(int rows, int cols)
+{
+    if (!large_enough(rows, cols) || rows_for(rows) == profile.start_rows) return;
+    set_rows(rows_for(rows));
+    display_change = true;
+}
+
+} // namespace terminal
 
 namespace frontend {
 
 const DisplayProfile& display_profile() { return profile; }
+
+bool take_display_change()
+{
+    terminal::act_on_signals();   // a resize noted just now
+    const bool changed = display_change;
+    display_change = false;
+    return changed;
+}
 
 void bell() { terminal::screen_bell(); }
 

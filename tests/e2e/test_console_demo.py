@@ -232,12 +232,12 @@ class Sizes(unittest.TestCase):
                 self.assertIn("console_demo: " + message, text)
                 self.assertIn("rc=1", text)
 
-    def test_resizing_repaints_and_a_smaller_terminal_shows_what_fits(self):
+    def test_a_terminal_too_small_shows_a_notice_until_it_grows_again(self):
         with start_demo() as pane:
             screen = pane.lines()
             pane.resize(60, 20)
-            pane.wait_until(lambda: pane.lines()[:20] == [l[:60].rstrip() for l in screen[:20]],
-                            "the top left part of the screen")
+            pane.wait_until(lambda: pane.lines()[0] == "Make the terminal at least 80x24 (now 60x20)"
+                            and "".join(pane.lines()[1:]).strip() == "", "the notice alone")
             pane.resize(80, 25)
             pane.wait_until(lambda: pane.lines() == screen, "the whole screen again")
 

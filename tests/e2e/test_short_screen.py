@@ -1,6 +1,8 @@
 """The 24-row screen of an 80x24 terminal end to end: the page and its status
 line, the section menu with 56 sections under a three-line banner, the help
-screen, the launch menu and runpick with 56 programs.
+screen, the launch menu and runpick with 56 programs. And resizing: the
+screen takes the rows the terminal offers now (50, 43, 25, 24), a terminal
+too small for any shows a notice.
 
 Usage: test_short_screen.py BUILD_DIR [TestCase ...]
 """
@@ -127,6 +129,60 @@ class ShortScreen(unittest.TestCase):
             self.assertIn(RUNPICK_PROMPT, lines[23])
             self.assertTrue(lines[23].startswith("└") and lines[23].endswith("┘"))
             self.assertNotIn("prog", lines[23])
+
+
+class Resize(unittest.TestCase):
+    STEPS = [(80, 25, 25), (80, 24, 24), (80, 43, 43), (100, 60, 50), (80, 25, 25)]
+
+    def status_row_at(self, pane, rows, hint):
+        pane.wait_until(lambda: hint in pane.lines()[rows - 1] and "".join(pane.lines()[rows:]).strip() == "",
+                        "%r on row %d" % (hint, rows))
+
+    def test_the_page_and_the_section_menu_follow_the_terminal(self):
+        pane = Pane(os.path.join(BUILD, "bookview"), 80, 50)
+        with pane:
+            pane.wait_for(MENU_HINT)
+            pane.send("Enter")
+            self.status_row_at(pane, 50, "<Q>uit")
+            top = pane.lines()[1]
+            top_line = int(pane.lines()[49][3:9]) - 47
+            for width, height, rows in self.STEPS:
+                pane.resize(width, height)
+                self.status_row_at(pane, rows, "<Q>uit")
+                # The same top line, and the text rows of the new screen.
+                pane.wait_until(lambda: pane.lines()[1] == top and
+                                int(pane.lines()[rows - 1][3:9]) == top_line + rows - 3, "the page on %d rows" % rows)
+            pane.resize(79, 30)
+            pane.wait_for("Make the terminal at least 80x24 (now 79x30)")
+            pane.resize(80, 24)
+            self.status_row_at(pane, 24, "<Q>uit")
+            pane.send("m")
+            self.status_row_at(pane, 24, MENU_HINT)
+            for width, height, rows in self.STEPS:
+                pane.resize(width, height)
+                self.status_row_at(pane, rows, MENU_HINT)
+                pane.wait_until(lambda: pane.lines()[0].startswith("░") and "Reading a book" in pane.text(),
+                                "the whole menu on %d rows" % rows)
+            pane.send("Enter")
+            self.status_row_at(pane, 25, "<Q>uit")
+
+    def test_runpick_draws_its_menu_on_the_new_rows(self):
+        folder = tempfile.mkdtemp(prefix="resize-e2e-")
+        try:
+            shutil.copy(os.path.join(BUILD, "runpick"), os.path.join(folder, "runpick"))
+            for name in ("alpha", "beta"):
+                path = os.path.join(folder, name)
+                with open(path, "w") as f:
+                    f.write("#!/bin/sh\n")
+                os.chmod(path, 0o755)
+            with Pane(os.path.join(folder, "runpick"), 80, 25) as pane:
+                pane.wait_for(RUNPICK_PROMPT)
+                for width, height, rows in self.STEPS:
+                    pane.resize(width, height)
+                    pane.wait_until(lambda: pane.lines()[rows - 1].startswith("└")
+                                    and RUNPICK_PROMPT in pane.lines()[rows - 2], "the menu on %d rows" % rows)
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include "platform/pc.h"
 #include "viewer/engine/book_sections.h"
 #include "viewer/engine/display.h"
+#include "viewer/engine/colours.h"
 #include "viewer/engine/navigation.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/engine/viewer.h"
@@ -119,11 +120,20 @@ uint8_t moved_choice(uint8_t key, uint8_t m)
     }
 }
 
+// The display changed size: the screen set up again and the menu laid out
+// on its rows.
+void redraw_resized_menu()
+{
+    set_up_screen();
+    fill_area(1, 1, 80, view.screen_rows, menu.menu_fg, menu.menu_bg, ' ');
+    show_menu();
+}
+
 // Moves the highlight until a character key Enter, Esc, C or Q; returns it.
 uint8_t run_menu_keys()
 {
     for (;;) {
-        const uint8_t key = upper_ascii(read_key());
+        const uint8_t key = upper_ascii(read_key_redrawing(redraw_resized_menu));
         const bool extended = screen.extended_key;
         draw_item(menu.menu_choice, false);
         if (extended) menu.menu_choice = moved_choice(key, menu.menu_choice);
