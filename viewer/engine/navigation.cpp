@@ -6,7 +6,7 @@
 #include "viewer/engine/book_sections.h"
 #include "viewer/engine/display.h"
 #include "viewer/engine/view_state.h"
-#include "viewer/tools/sections.h"
+#include "viewer/engine/sections.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "viewer/engine/navigation.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/search_state.h"
-#include "viewer/tools/sections.h"
+#include "viewer/engine/sections.h"
 #include "viewer/tools/status_questions.h"
 
 bool marked_output = false;

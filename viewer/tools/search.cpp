@@ -8,7 +8,7 @@
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/found_cells.h"
 #include "viewer/tools/search_state.h"
-#include "viewer/tools/sections.h"
+#include "viewer/engine/sections.h"
 #include "viewer/tools/status_questions.h"
 #include "viewer/tools/tools.h"
 
