@@ -2,9 +2,11 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo test bench fuzz soak deps build clean
+.PHONY: demo test bench fuzz soak deps configure build clean
 
-demo: build
+# Only what the demo needs: the programs and the sample book.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target demo
 	./$(BUILD)/sample-book
 
 test: build
@@ -35,8 +37,10 @@ bench:
 deps:
 	@tools/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 clean:
