@@ -3,6 +3,7 @@
 #include "console/screen.h"
 #include "launcher/launcher.h"
 #include "platform/exec.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -12,8 +13,13 @@ void show_start_failure(uint16_t result, const char* command)
     if (result == platform::dos_file_not_found) {
         message.append(command);
         message.append(" not found");
-    } else {
+    } else if (result == platform::dos_no_memory) {
         message.assign("Not enough memory");
+    } else {
+        message.assign("Cannot execute ");
+        message.append(command);
+        message.append(": ");
+        message.append(platform::error_reason(result));
     }
     write_centered(1, 80, 12, 0, 7, message);
 }
@@ -30,7 +36,7 @@ void run_entry()
     char command[joined_path_capacity];
     join_path(command, launcher.home_dir, launcher.menu_entries[launcher_menu.selected - 1].file_name);
     const uint16_t result = platform::exec_program(command, "");
-    const bool failed = result == platform::dos_file_not_found || result == platform::dos_no_memory;
+    const bool failed = result != platform::dos_ok;
     if (failed) show_start_failure(result, command);
     cursor_off();
     if (failed || launcher.pause_after_run) {

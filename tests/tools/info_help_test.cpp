@@ -1,5 +1,6 @@
 // The information window and the help screen: frames, placing, colours, the
 // help file's lines taken as they are, and the page given back afterwards.
+#include <cstdio>
 #include <string>
 #include <vector>
 #include "tests/tools/tools_fixture.h"
@@ -152,6 +153,20 @@ TEST_F(HelpTest, ADosEndOfFileMarkEndsTheText)
     EXPECT_EQ(text_at(2, 3, 12), "Keys: shown ");
     EXPECT_EQ(text_at(2, 4, 6), "half  ");
     EXPECT_EQ(text_at(2, 5, 78), std::string(78, ' '));
+}
+
+// Found at start and gone when asked for: the message gives the system's reason.
+TEST_F(HelpTest, AHelpFileGoneSinceTheStartIsReportedWithTheReason)
+{
+    dir.put("HELP.DOC", "Help: text\r\n");
+    open_book(book_of(numbered_lines(60)));
+    then([this] {
+        std::remove(dir.at("HELP.DOC").c_str());
+        type("h");
+    });
+    run_viewer_until_keys_run_out();
+    const std::string expected = "  Cannot find HELP.DOC: No such file or directory.  Press any key.  ";
+    EXPECT_EQ(status_row().substr(0, expected.size()), expected);
 }
 
 TEST_F(HelpTest, AfterItsKeyThePageAndStatusLineComeBack)

@@ -26,6 +26,7 @@ struct ExportFile {
     uint32_t earlier_length;    // where the appended text starts
     uint16_t used;
     bool failed;
+    uint16_t error;             // the first failure's code
     uint8_t buffer[buffer_size];
 };
 ExportFile out;
@@ -35,8 +36,11 @@ void flush_buffer()
     // After a failed write the buffer is still emptied, so later bytes
     // never run past it.
     uint16_t done = 0;
-    if (out.used > 0 && !out.failed)
-        out.failed = platform::file_write(out.handle, out.buffer, out.used, &done) != platform::dos_ok || done != out.used;
+    if (out.used > 0 && !out.failed) {
+        out.error = platform::file_write(out.handle, out.buffer, out.used, &done);
+        if (out.error == platform::dos_ok && done != out.used) out.error = platform::dos_disk_full;
+        out.failed = out.error != platform::dos_ok;
+    }
     out.used = 0;
 }
 
@@ -89,29 +93,46 @@ bool file_exists(const char* name)
     return true;
 }
 
-bool open_for_append(const char* name)
+uint16_t open_for_append(const char* name)
 {
     uint32_t end = 0;
-    if (platform::file_open(name, platform::access_write, &out.handle) != platform::dos_ok) return false;
-    if (platform::file_seek(out.handle, 0, platform::seek_end, &end) != platform::dos_ok) {
+    uint16_t result = platform::file_open(name, platform::access_write, &out.handle);
+    if (result != platform::dos_ok) return result;
+    result = platform::file_seek(out.handle, 0, platform::seek_end, &end);
+    if (result != platform::dos_ok) {
         platform::file_close(out.handle);
-        return false;
+        return result;
     }
     out.appending = true;
     out.earlier_length = end;
-    return true;
+    return platform::dos_ok;
 }
 
-// Opens the named file as the answer says: false when it cannot be.
-bool open_export_file(const char* name, uint8_t choice)
+// Opens the named file as the answer says: the DOS code of the failure, or
+// dos_ok.
+uint16_t open_export_file(const char* name, uint8_t choice)
 {
     out.used = 0;
     out.failed = false;
+    out.error = platform::dos_ok;
     out.appending = false;
     out.earlier_length = 0;
-    if (name[0] == 0) return false;   // an empty name names no file
+    if (name[0] == 0) return platform::dos_path_not_found;   // an empty name names no file
     if (choice == 'A') return open_for_append(name);
-    return platform::file_create(name, 0, &out.handle) == platform::dos_ok;
+    return platform::file_create(name, 0, &out.handle);
+}
+
+// The text, and the system's reason after a colon (when it has one).
+void show_failure(Text text, uint16_t code)
+{
+    String255 message{};
+    message.assign(text.chars, text.length());
+    const char* reason = platform::error_reason(code);
+    if (*reason != 0) {
+        message.append(": ");
+        message.append(reason);
+    }
+    show_message(message);
 }
 
 // Esc: the unwritten buffer is dropped and the file goes back to what it was.
@@ -145,7 +166,11 @@ WriteEnd write_range()
         if (esc_waiting()) return WriteEnd::cancelled;
     }
     flush_buffer();
-    if (platform::file_close(out.handle) != platform::dos_ok) out.failed = true;
+    const uint16_t closed = platform::file_close(out.handle);
+    if (!out.failed && closed != platform::dos_ok) {
+        out.error = closed;
+        out.failed = true;
+    }
     return out.failed ? WriteEnd::failed : WriteEnd::done;
 }
 
@@ -193,11 +218,13 @@ void export_text()
         choice = ask_exists();
         if (choice == key_esc) return;
     }
-    if (!open_export_file(name, choice)) {
+    const uint16_t opened = open_export_file(name, choice);
+    if (opened != platform::dos_ok) {
         String255 message{};
         message.assign("Cannot create ");
         message.append(export_state.export_file_name);
-        show_message(message);
+        // An empty name names no file: no reason to give.
+        show_failure(message, name[0] == 0 ? platform::dos_ok : opened);
         draw_status_line();
         return;
     }
@@ -209,7 +236,7 @@ void export_text()
         render_page();
         return;
     case WriteEnd::failed:
-        show_message("File write error");
+        show_failure(Text("File write error"), out.error);
         break;
     case WriteEnd::done:
         break;

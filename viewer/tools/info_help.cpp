@@ -131,8 +131,17 @@ void show_help()
     LineReader reader{};
     char path[82];
     view.help_path.to_zero_ended(path);
-    if (!view.help_available || platform::file_open(path, platform::access_read, &reader.handle) != platform::dos_ok) {
+    if (!view.help_available) {
         show_message("Cannot find HELP.DOC");
+        return;
+    }
+    const uint16_t opened = platform::file_open(path, platform::access_read, &reader.handle);
+    if (opened != platform::dos_ok) {
+        // Found at start, not readable now: the system's reason too.
+        String255 message{};
+        message.assign("Cannot find HELP.DOC: ");
+        message.append(platform::error_reason(opened));
+        show_message(message);
         return;
     }
     const ToolColours c = tool_colours();
