@@ -4,8 +4,11 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: demo test bench fuzz soak deps configure build clean
 
-# Only what the demo needs: the programs and the sample book.
-demo: configure
+# Only what the demo needs: the tools that build the programs, the programs
+# and the sample book.
+demo:
+	@tools/install-deps.sh demo
+	cmake -S . -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS) --target demo
 	./$(BUILD)/sample-book
 
