@@ -13,6 +13,7 @@ void show_start_failure(uint16_t result, const char* command)
     if (result == platform::dos_file_not_found) {
         message.append(command);
         message.append(" not found");
+        message = shown(message);
     } else if (result == platform::dos_no_memory) {
         message.assign("Not enough memory");
     } else {
@@ -20,6 +21,7 @@ void show_start_failure(uint16_t result, const char* command)
         message.append(command);
         message.append(": ");
         message.append(platform::error_reason(result));
+        message = shown(message);
     }
     write_centered(1, screen_width, 12, 0, 7, message);
 }

@@ -63,8 +63,10 @@ checks() {
         echo "test|clang's sanitizer and fuzzer runtime|$(sanitizer_package)|have_sanitizers"
     fi
     if is_amd64; then
-        echo "test|a 16-bit g++ (the portable engine check)|g++-multilib|have_16bit"
+        echo "test|a 16-bit g++ (the portable engine check, the DOS programs)|g++-multilib|have_16bit"
     fi
+    echo "test|nasm (the DOS programs)|nasm|has nasm"
+    echo "test|dosbox (the DOS programs' tests)|dosbox|has dosbox"
     if [ "$part" = bench ]; then
         echo "bench|less|less|has less"
         echo "bench|gzip|gzip|has gzip"

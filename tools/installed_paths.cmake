@@ -16,9 +16,10 @@ foreach(page bookview.1 bookpack.1 runpick.1)
   file(WRITE "${STAGING_DIR}/${page}" "${text}")
 endforeach()
 
-set(BOOK_FORMAT "${doc}/book-format.md")
-set(SAMPLE_BOOK "${doc}/sample.book")
-configure_file("${SOURCE_DIR}/examples/guide.book" "${STAGING_DIR}/guide.book" @ONLY)
+file(READ "${SOURCE_DIR}/examples/guide.book" guide)
+string(REPLACE "docs/book-format.md" "${doc}/book-format.md" guide "${guide}")
+string(REPLACE "examples/sample.book" "${doc}/sample.book" guide "${guide}")
+file(WRITE "${STAGING_DIR}/guide.book" "${guide}")
 execute_process(COMMAND "${BOOKPACK}" --engine "${ENGINE}" -o "${STAGING_DIR}/bookview" "${STAGING_DIR}/guide.book"
                 RESULT_VARIABLE packed)
 if(NOT packed EQUAL 0)

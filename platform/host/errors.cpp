@@ -2,6 +2,7 @@
 #include "platform/host/errors.h"
 #include <cerrno>
 #include <cstring>
+#include "platform/error_names.h"
 #include "platform/host.h"
 
 namespace platform::host {
@@ -40,22 +41,6 @@ constexpr ErrorMapping mappings[] = {
     {EPIPE, dos_write_fault},
 };
 
-struct CodeName {
-    uint16_t code;
-    const char* name;
-};
-
-// What DOS calls its codes, for a failure that left no error number.
-constexpr CodeName code_names[] = {
-    {dos_invalid_function, "Invalid function"}, {dos_file_not_found, "File not found"},
-    {dos_path_not_found, "Path not found"},     {dos_too_many_open, "Too many open files"},
-    {dos_access_denied, "Access denied"},       {dos_invalid_handle, "Invalid handle"},
-    {dos_no_memory, "Not enough memory"},       {dos_bad_format, "Invalid format"},
-    {dos_invalid_access, "Invalid access"},     {dos_no_more_files, "No more files"},
-    {dos_write_fault, "Write fault"},           {dos_read_fault, "Read fault"},
-    {dos_disk_full, "Disk full"},               {dos_file_exists, "File exists"},
-};
-
 int last_error_number = 0;
 uint16_t last_code = dos_ok;
 
@@ -81,11 +66,9 @@ namespace platform {
 
 const char* error_reason(uint16_t code)
 {
-    if (code == dos_ok) return "";
-    if (code == host::last_code && host::last_error_number != 0) return std::strerror(host::last_error_number);
-    for (const host::CodeName& c : host::code_names)
-        if (c.code == code) return c.name;
-    return "Failed";
+    if (code != dos_ok && code == host::last_code && host::last_error_number != 0)
+        return std::strerror(host::last_error_number);
+    return dos_error_name(code);
 }
 
 } // namespace platform

@@ -196,12 +196,12 @@ void export_text()
         if (choice == key_esc) return;
     }
     // A name that names no file has no system's reason to give.
-    const uint16_t opened = named ? open_export_file(name, choice) : platform::dos_path_not_found;
+    const uint16_t opened = named ? open_export_file(name, choice) : uint16_t{platform::dos_path_not_found};
     if (opened != platform::dos_ok) {
         String255 message{};
         message.assign("Cannot create ");
         message.append(export_state.export_file_name);
-        show_failure(message, named && name[0] != 0 ? opened : platform::dos_ok);
+        show_failure(message, named && name[0] != 0 ? opened : uint16_t{platform::dos_ok});
         draw_status_line();
         return;
     }
