@@ -1,8 +1,8 @@
 #!/bin/sh
 # The builds a user starts besides the full one:
 # - `make demo` builds the demo target only: the programs and the sample
-#   book, none of the tests and not the sanitized build (checked on a fresh
-#   configuration, by what make would run);
+#   book, none of the tests, not the sanitized build and not the DOS
+#   programs (checked on a fresh configuration, by what make would run);
 # - -DBUILD_TESTING=OFF builds and installs the programs with GoogleTest
 #   out of reach.
 # Usage: check_builds.sh SOURCE_DIR
@@ -19,6 +19,7 @@ for program in bookview_main runpick_main bookpack_main; do
 done
 ! echo "$planned" | grep "Building CXX object tests/" || fail "make demo builds tests"
 ! echo "$planned" | grep -i "sanitized" || fail "make demo starts the sanitized build"
+! echo "$planned" | grep "programs/dos/" || fail "make demo builds the DOS programs"
 
 cmake -S "$source" -B "$work/plain" -G "Unix Makefiles" --no-warn-unused-cli -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
       -DCMAKE_BUILD_TYPE=Debug >/dev/null || fail "configuring with BUILD_TESTING=OFF failed"
