@@ -65,8 +65,8 @@ bool look_in(const PathText& dir)
     // A cut path would name another file: look further instead.
     if (full.len > view.help_path.capacity) return false;
     full.to_zero_ended(zero_ended);
-    uint16_t handle;
-    if (!open_help_at(zero_ended, handle)) return false;
+    uint16_t handle, error;
+    if (!open_help_at(zero_ended, handle, error)) return false;
     platform::file_close(handle);
     view.help_path.assign(full);
     return true;
@@ -92,9 +92,10 @@ bool search_path_list()
 
 } // namespace
 
-bool open_help_at(const char* path, uint16_t& handle)
+bool open_help_at(const char* path, uint16_t& handle, uint16_t& error)
 {
-    if (platform::file_open(path, platform::access_read, &handle) != platform::dos_ok) return false;
+    error = platform::file_open(path, platform::access_read, &handle);
+    if (error != platform::dos_ok) return false;
     if (!platform::file_is_device(handle)) return true;
     platform::file_close(handle);
     return false;

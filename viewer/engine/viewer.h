@@ -10,4 +10,5 @@ void pad_section_names();
 bool find_help_file();             // sets help_path and help_available
 // The help file at path opened for reading, when it is a disk file: a device
 // or a pipe of that name counts as no help file, at the search and the reading.
-bool open_help_at(const char* path, uint16_t& handle);
+// When false, error is the open's code, or dos_ok for a device.
+bool open_help_at(const char* path, uint16_t& handle, uint16_t& error);
