@@ -2,9 +2,14 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo test bench fuzz soak deps build clean
+.PHONY: demo test bench fuzz soak deps configure build clean dos
 
-demo: build
+# Only what the demo needs: the tools that build the programs, the programs
+# and the sample book.
+demo:
+	@tools/install-deps.sh demo
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS) --target demo
 	./$(BUILD)/sample-book
 
 test: build
@@ -13,7 +18,7 @@ test: build
 # Each fuzzer for FUZZ_SECONDS, one after the other; what they find is kept
 # in $(BUILD)/fuzzing/*/found/.
 FUZZ_SECONDS ?= 600
-FUZZERS = book_source book_image
+FUZZERS = book_source book_image key_decoder
 fuzz: build
 	@for f in $(FUZZERS); do \
 	    tests/fuzz/run_fuzzer.sh $(BUILD)/sanitized/tests/fuzz/fuzz_$$f tests/fuzz/corpus/$$f \
@@ -32,11 +37,19 @@ bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-bench -j $(JOBS) --target run-benchmarks
 
+# The DOS programs in $(BUILD)/dos/: BOOKVIEW.EXE, SAMPLE.EXE, RUNPICK.EXE.
+dos: deps
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS) --target dos-programs
+	@python3 programs/dos/dos_sizes.py $(BUILD)
+
 deps:
 	@tools/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 clean:

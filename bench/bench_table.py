@@ -9,6 +9,8 @@ with their minimum and maximum (a warm-up round not counted).
   pack_bench        packed size of five families of English the phrase
                     table was not made from (gzip -9 and xz -9); the time
                     of packing the largest book (gzip -9 of its source)
+  dos_sizes         the DOS programs' code and data segments and files
+                    (beside the size goals)
 
 Usage: bench_table.py BUILD_DIR [ROUNDS]   (ROUNDS defaults to 5)
 """
@@ -23,7 +25,8 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import terminal_figures  # noqa: E402
 
-LINE = "%-44s %-10s %-22s %-22s %-14s %-8s %s"
+LINE = "%-44s %-10s %-22s %-22s %-14s %-20s %s"
+DOS_SIZES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "programs", "dos", "dos_sizes.py")
 
 
 def spread(values, digits=2):
@@ -89,13 +92,28 @@ def packing_table(build, rounds):
     print(LINE % ("packing the largest book, whole process", "ms", spread(pack), spread(gzip), "gzip -9", "-", ""))
 
 
+def dos_table(build):
+    """The DOS sizes, each beside its goal (or the 64 KB segment)."""
+    out = subprocess.run([sys.executable, DOS_SIZES, build, "--figures"], capture_output=True, text=True,
+                         check=True).stdout
+    for line in out.splitlines():
+        if "\t" not in line:
+            print(line)
+            continue
+        name, unit, ours, other, theirs = line.split("\t")
+        within = other == "no goal" or int(ours) <= int(theirs)
+        print(LINE % (name, unit, ours, "-", "-", "%s %s" % (other, theirs if other != "no goal" else ""),
+                      "" if other == "no goal" else "met" if within else "NOT MET"))
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     print(LINE % ("figure", "unit", "bookview", "compared", "comparison", "goal", ""))
-    print("-" * 132)
+    print("-" * 144)
     lines, blocks = terminal_table(build, rounds)
     packing_table(build, rounds)
+    dos_table(build)
     print("Medians [min-max] of %d rounds after a warm-up; the book has %d lines in %d blocks; "
           "per Down the mean of %d presses." % (rounds, lines, blocks, terminal_figures.PRESSES))
 

@@ -3,6 +3,10 @@
 #pragma once
 #include <cstdint>
 #include "common/pstring.h"
+#include "platform/pc.h"
+
+// The text screen's width in columns, the platform's in every mode.
+constexpr uint8_t screen_width = platform::screen_columns;
 
 // The kit's program-wide state, set by detect_screen.
 struct ScreenState {
@@ -27,8 +31,11 @@ enum DisplayType : uint8_t {
     display_vga_colour = 8,
 };
 
-// Start-up of Parts 4.1 and 4.2 together: detect_screen, the console's snow
-// filter, an empty window stack.
+// The console kit's start-up, before anything is drawn: detect_screen reads
+// the video mode into screen (monochrome or colour, video segment, the
+// normal cursor's shape, whether a CGA-class adapter needs waits against
+// snow), the platform console's own writes are told the same snow rule, and
+// the window stack starts empty.
 void console_start();
 
 void detect_screen();
@@ -54,6 +61,10 @@ void set_normal_cursor();
 void write_at(uint8_t col, uint8_t row, Text text);
 
 uint8_t read_key();
+// read_key for a screen that can be drawn again at any moment: when the
+// display changes its size while the key is awaited, redraw runs (it sets
+// the screen up again and draws everything) and the wait goes on.
+uint8_t read_key_redrawing(void (*redraw)());
 
 PString<255> char_string(uint8_t ch, uint8_t count);
 PString<255> fill_string(uint8_t count, uint8_t ch);

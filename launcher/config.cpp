@@ -1,7 +1,15 @@
 // runpick.cfg: colour, pause, program and title lines, read once at start and
 // never written.
 #include "common/bytes.h"
+#include "common/utf8_cp437.h"
 #include "launcher/launcher.h"
+
+String255 shown(Text text)
+{
+    String255 out{};
+    out.len = static_cast<uint8_t>(utf8_to_cp437(text.chars, text.length(), out.chars));
+    return out;
+}
 
 String255 trim_spaces(Text text)
 {
@@ -17,13 +25,17 @@ String255 trim_spaces(Text text)
 namespace {
 
 // Text lines from an open file: a line ends at LF, a CR right before it is
-// dropped, and byte 26 (the DOS end-of-file mark) or a failed read ends the
-// file. A line keeps its first 255 characters; the rest is skipped.
+// dropped, and byte 26 (the DOS end-of-file mark), a failed read or
+// read_limit bytes end the file. A line keeps its first 255 characters; the
+// rest is skipped.
+constexpr uint32_t read_limit = 65536;   // far more than any menu's lines
+
 struct LineReader {
     uint16_t handle;
     uint8_t buffer[128];
     uint16_t pos;
     uint16_t count;
+    uint32_t total;
     bool ended;
 };
 
@@ -32,8 +44,10 @@ bool next_byte(LineReader& r, uint8_t& ch)
     if (r.ended) return false;
     if (r.pos == r.count) {
         r.pos = 0;
-        if (platform::file_read(r.handle, r.buffer, sizeof r.buffer, &r.count) != platform::dos_ok)
+        if (r.total >= read_limit ||
+            platform::file_read(r.handle, r.buffer, sizeof r.buffer, &r.count) != platform::dos_ok)
             r.count = 0;
+        r.total += r.count;
         if (r.count == 0) {
             r.ended = true;
             return false;
@@ -93,7 +107,7 @@ bool is_colour_line(Text line)
 }
 
 // A line whose first "=" stands at its second character or later: a program
-// line, stored as name "=" description with ".EXE" added to a bare name.
+// line, its name stored with ".EXE" added to a bare name.
 void take_program_line(String255& line)
 {
     launcher.named_list = true;
@@ -106,11 +120,10 @@ void take_program_line(String255& line)
     while (name_end > 0 && line[name_end - 1] == ' ') --name_end;
     if (launcher.config_count == max_config_entries) return;
 
-    String255 stored{};
-    stored.assign(line.chars, name_end);
-    if (find_char(Text(line.chars, static_cast<uint8_t>(name_end)), '.') < 0) stored.append(".EXE");
-    stored.append(line.chars + eq, line.length() - eq);
-    launcher.config_entries[launcher.config_count++].assign(stored);
+    ConfigEntry& entry = launcher.config_entries[launcher.config_count++];
+    entry.name.assign(line.chars, name_end);
+    if (find_char(Text(line.chars, static_cast<uint8_t>(name_end)), '.') < 0) entry.name.append(".EXE");
+    entry.description.assign(shown(Text(line.chars + eq + 1, static_cast<uint8_t>(line.length() - eq - 1))));
 }
 
 void take_title(Text line)
@@ -118,7 +131,7 @@ void take_title(Text line)
     if (launcher.title_count == max_titles) return;
     auto& title = launcher.titles[launcher.title_count++];
     title.assign(" ");
-    title.append(line.chars, line.length());
+    title.append(shown(line));
     title.push(' ');
 }
 
@@ -149,6 +162,11 @@ void read_config()
     join_path(path, launcher.home_dir, "runpick.cfg");
     LineReader reader{};
     if (platform::file_open(path, platform::access_read, &reader.handle) != platform::dos_ok) return;
+    // A device or pipe of that name is no configuration file.
+    if (platform::file_is_device(reader.handle)) {
+        platform::file_close(reader.handle);
+        return;
+    }
     String255 line{};
     while (next_line(reader, line))
         if (!line.empty()) take_config_line(line);

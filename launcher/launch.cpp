@@ -3,6 +3,7 @@
 #include "console/screen.h"
 #include "launcher/launcher.h"
 #include "platform/exec.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -12,10 +13,17 @@ void show_start_failure(uint16_t result, const char* command)
     if (result == platform::dos_file_not_found) {
         message.append(command);
         message.append(" not found");
-    } else {
+        message = shown(message);
+    } else if (result == platform::dos_no_memory) {
         message.assign("Not enough memory");
+    } else {
+        message.assign("Cannot execute ");
+        message.append(command);
+        message.append(": ");
+        message.append(platform::error_reason(result));
+        message = shown(message);
     }
-    write_centered(1, 80, 12, 0, 7, message);
+    write_centered(1, screen_width, 12, 0, 7, message);
 }
 
 } // namespace
@@ -25,16 +33,16 @@ void show_start_failure(uint16_t result, const char* command)
 // the key prompt stands on whatever the screen holds then.
 void run_entry()
 {
-    fill_area(1, 1, 80, launcher.screen_rows, 7, 0, ' ');
+    fill_area(1, 1, screen_width, launcher.screen_rows, 7, 0, ' ');
     cursor_on();
     char command[joined_path_capacity];
     join_path(command, launcher.home_dir, launcher.menu_entries[launcher_menu.selected - 1].file_name);
     const uint16_t result = platform::exec_program(command, "");
-    const bool failed = result == platform::dos_file_not_found || result == platform::dos_no_memory;
+    const bool failed = result != platform::dos_ok;
     if (failed) show_start_failure(result, command);
     cursor_off();
     if (failed || launcher.pause_after_run) {
-        write_centered(1, 80, launcher.screen_rows, 15, 0, "Press any key to return to menu");
+        write_centered(1, screen_width, launcher.screen_rows, 15, 0, "Press any key to return to menu");
         read_key();
     }
 }

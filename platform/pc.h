@@ -46,9 +46,6 @@ void interrupts_on();
 constexpr uint16_t font_8x8 = 0x100;   // added to a text mode: 43 or 50 rows
 
 void con_window(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
-uint8_t con_window_left();     // 0-based screen column of the window's left edge
-uint8_t con_window_top();      // 0-based screen row of the window's top edge
-uint8_t con_window_right();    // 0-based
 uint8_t con_window_bottom();   // 0-based: the full-screen window gives rows - 1
 void con_goto_xy(uint8_t x, uint8_t y);
 uint8_t con_where_x();
@@ -66,5 +63,10 @@ bool con_key_pressed();
 uint8_t con_read_key();        // 0 then the scan code for extended keys
 void con_delay(uint16_t ms);
 void con_set_check_snow(bool on);
+
+// The display changed its size (a resized terminal; never on DOS): true
+// once, after the screen has been set to the rows the display offers now,
+// in the current text mode and blank, as a mode set leaves it.
+bool display_changed();
 
 } // namespace platform

@@ -10,23 +10,41 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 #include "platform/arena.h"
 #include "platform/book.h"
 #include "platform/host.h"
+#include "common/book_check.h"
 #include "platform/book/book_container.h"
+#include "platform/host/arena_parts.h"
 
 namespace platform {
 
 namespace {
 
-[[noreturn]] void refuse(const std::string& path, const std::string& problem)
+// Says why the program cannot start, without taking memory: the refusal for
+// want of memory comes when the heap has none left.
+[[noreturn]] void refuse(const char* path, const char* problem, const char* detail = "")
 {
-    const std::string message = path + ": " + problem + "\n";
-    write_stderr(reinterpret_cast<const uint8_t*>(message.data()),
-                 static_cast<uint16_t>(message.size()));
+    char message[4400];
+    const int n = std::snprintf(message, sizeof message, "%s: %s%s\n", path, problem, detail);
+    const size_t length = n < 0 ? 0 : std::min(static_cast<size_t>(n), sizeof message - 1);
+    write_stderr(reinterpret_cast<const uint8_t*>(message), static_cast<uint16_t>(length));
     std::exit(1);
+}
+
+[[noreturn]] void refuse_for_memory(const char* path)
+{
+    char problem[80];
+    std::snprintf(problem, sizeof problem, "not enough memory to start (%u KB of working memory cannot be had)",
+                  static_cast<unsigned>(arena_capacity / 1024));
+    refuse(path, problem);
 }
 
 uint32_t get_long(const uint8_t* p)
@@ -34,11 +52,18 @@ uint32_t get_long(const uint8_t* p)
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
+// Why the last read_at failed: the system's reason, or a file that ended early.
+const char* read_failure_reason = "";
+
 bool read_at(int fd, uint8_t* to, size_t size, off_t at)
 {
     while (size > 0) {
         const ssize_t n = pread(fd, to, size, at);
-        if (n <= 0) return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            read_failure_reason = n < 0 ? std::strerror(errno) : "the file ends early";
+            return false;
+        }
         to += n;
         at += n;
         size -= static_cast<size_t>(n);
@@ -68,34 +93,40 @@ BookParts attached_book()
     char path[4096];
     if (own_program_path(path, sizeof path) != dos_ok) refuse("bookview", "cannot find its own file");
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) refuse(path, "cannot read its own file");
+    if (fd < 0) refuse(path, "cannot read its own file: ", std::strerror(errno));
     const off_t file_size = lseek(fd, 0, SEEK_END);
     uint8_t trailer[trailer_size];
     if (file_size < static_cast<off_t>(trailer_size) ||
         !read_at(fd, trailer, trailer_size, file_size - static_cast<off_t>(trailer_size)) ||
         std::memcmp(trailer, attached_magic, 8) != 0)
-        refuse(path, attached_problem(Attached::none));
+        refuse(path, attached_fault::none);
     const uint32_t size = get_long(trailer + 8);
     const off_t image_start = file_size - static_cast<off_t>(trailer_size) - static_cast<off_t>(size);
-    if (image_start < 0) refuse(path, attached_problem(Attached::cut_short));
+    if (image_start < 0) refuse(path, attached_fault::cut_short);
+    if (arena_region() == nullptr) refuse_for_memory(path);
     const off_t page = sysconf(_SC_PAGESIZE);
     const off_t map_start = image_start / page * page;
     const size_t lead = static_cast<size_t>(image_start - map_start);
-    void* mapped = size == 0 ? MAP_FAILED : mmap(nullptr, lead + size, PROT_READ, MAP_PRIVATE, fd, map_start);
+    static const uint8_t empty_image = 0;
+    void* mapped = size == 0 ? nullptr : mmap(nullptr, lead + size, PROT_READ, MAP_PRIVATE, fd, map_start);
+    const int map_error = errno;
     close(fd);
-    if (mapped == MAP_FAILED) refuse(path, size == 0 ? attached_problem(Attached::damaged) : "cannot read its own file");
-    const uint8_t* image = static_cast<const uint8_t*>(mapped) + lead;
-    if (crc32(image, size) != get_long(trailer + 12)) refuse(path, attached_problem(Attached::damaged));
+    if (mapped == MAP_FAILED && map_error == ENOMEM) refuse_for_memory(path);
+    if (mapped == MAP_FAILED) refuse(path, "cannot read its own file: ", std::strerror(map_error));
+    const uint8_t* image = size == 0 ? &empty_image : static_cast<const uint8_t*>(mapped) + lead;
+    if (crc32(image, size) != get_long(trailer + 12)) refuse(path, attached_fault::damaged);
     BookParts parts;
-    {
+    try {
         StoredBook checked;
         const std::string problem = read_image(image, size, checked);
-        if (!problem.empty()) refuse(path, "the attached book image is unsound: " + problem);
+        if (!problem.empty()) refuse(path, attached_fault::unsound, problem.c_str());
         // The arena is empty yet: a header fits.
         auto* header = static_cast<BookHeader*>(arena_claim(sizeof(BookHeader)));
-        if (header == nullptr) refuse(path, "cannot have the memory it needs");
+        if (header == nullptr) refuse_for_memory(path);
         std::memcpy(header, image, sizeof(BookHeader));
         parts = parts_in(header, image, checked);
+    } catch (const std::bad_alloc&) {
+        refuse_for_memory(path);
     }
 #ifdef __GLIBC__
     // The check's copy goes back to the system now: its blocks are too small

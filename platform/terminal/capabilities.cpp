@@ -96,10 +96,12 @@ Capabilities terminal_capabilities()
     c.bel = ready("bel");
     c.smam = ready("smam");
     c.rmam = ready("rmam");
+    c.rmir = ready("rmir");
+    c.rmkx = ready("rmkx");
+    c.rmacs = ready("rmacs");
     c.am = flag("am");
     c.xenl = flag("xenl");
     c.msgr = flag("msgr");
-    c.bce = flag("bce");
     const int colours = tigetnum("colors");
     const bool usable = !c.setaf.empty() && !c.setab.empty() && !c.op.empty();
     c.colours = usable && colours > 0 ? colours : 0;

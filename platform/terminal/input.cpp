@@ -46,14 +46,18 @@ bool input_ready()
     return poll(&input, 1, 0) > 0;
 }
 
-// Everything standard input holds now, into the decoder (a read that does
-// not fill the buffer took it all). The end of input (the terminal has
-// gone) ends the program as a hangup does.
+// What standard input holds now, into the decoder, as far as its keys fit;
+// the rest waits in the terminal. A read that does not fill what it asked
+// for took all there was. The end of input (the terminal has gone) ends the
+// program as a hangup does.
 void read_pending_input()
 {
     uint8_t bytes[256];
-    for (ssize_t n = sizeof bytes; n == sizeof bytes && input_ready();) {
-        n = read(STDIN_FILENO, bytes, sizeof bytes);
+    for (bool more = true; more && decoder_room(decoder) > 0 && input_ready();) {
+        const size_t room = static_cast<size_t>(decoder_room(decoder));
+        const size_t asked = room < sizeof bytes ? room : sizeof bytes;
+        const ssize_t n = read(STDIN_FILENO, bytes, asked);
+        more = n == static_cast<ssize_t>(asked);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
         if (n <= 0) exit_program(hangup_exit_code);
         for (ssize_t i = 0; i < n; ++i) decoder_feed(decoder, bytes[i]);
@@ -85,7 +89,7 @@ using namespace platform::terminal;
 bool key_waiting()
 {
     act_on_signals();
-    if (decoder.keys.empty()) {
+    if (!decoder_has_key(decoder)) {
         const int64_t now = now_us();
         if (now - last_look_us >= look_again_us) {
             last_look_us = now;
@@ -94,15 +98,14 @@ bool key_waiting()
     }
     if (esc_wait_left() == 0) decoder_timeout(decoder);
     if (now_ms() - last_present_ms >= poll_present_ms) present_now();
-    return !decoder.keys.empty();
+    return decoder_has_key(decoder);
 }
 
 // The first key after a child program (its "press any key") takes the
 // terminal back from the shell view.
 uint16_t take_key()
 {
-    const uint16_t key = decoder.keys.front();
-    decoder.keys.pop_front();
+    const uint16_t key = decoder_take_key(decoder);
     if (screen_in_shell_view()) screen_return();
     return key;
 }
@@ -112,7 +115,7 @@ uint16_t take_key()
 void idle()
 {
     present_now();
-    if (!decoder.keys.empty()) return;
+    if (decoder_has_key(decoder)) return;
     wait_for_event(true, esc_wait_left());
     last_present_ms = now_ms();
     last_look_us = 0;

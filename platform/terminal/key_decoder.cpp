@@ -93,9 +93,10 @@ struct ByteKey {
     uint16_t key;
 };
 
-// Control bytes whose BIOS key is not Ctrl + a letter.
+// Control bytes whose BIOS key is not Ctrl + a letter. LF is Enter: the
+// keypad's Enter arrives as LF in some terminals (tmux among them).
 constexpr ByteKey control_keys[] = {
-    {0x00, 0x0300}, {0x08, 0x0E08}, {0x7F, 0x0E08}, {0x09, 0x0F09}, {0x0D, 0x1C0D},
+    {0x00, 0x0300}, {0x08, 0x0E08}, {0x7F, 0x0E08}, {0x09, 0x0F09}, {0x0D, 0x1C0D}, {0x0A, 0x1C0D},
     {0x1C, 0x2B1C}, {0x1D, 0x1B1D}, {0x1E, 0x071E}, {0x1F, 0x0C1F},
 };
 
@@ -105,7 +106,7 @@ constexpr ByteKey alt_scans[] = {
     {'7', 0x7E}, {'8', 0x7F}, {'9', 0x80}, {'0', 0x81}, {'-', 0x82}, {'=', 0x83},
     {'[', 0x1A}, {']', 0x1B}, {';', 0x27}, {'\'', 0x28}, {'`', 0x29}, {'\\', 0x2B},
     {',', 0x33}, {'.', 0x34}, {'/', 0x35}, {0x08, 0x0E}, {0x7F, 0x0E}, {0x0D, 0x1C},
-    {0x09, 0xA5},
+    {0x0A, 0x1C}, {0x09, 0xA5},
 };
 
 uint16_t byte_key(uint8_t b)
@@ -239,9 +240,12 @@ void drop_held(KeyDecoder& d, int count)
     d.held_count = static_cast<uint8_t>(d.held_count - count);
 }
 
+// A key beyond the ring's capacity is dropped, as a full keyboard buffer does.
 void deliver(KeyDecoder& d, uint16_t key)
 {
-    if (key != 0) d.keys.push_back(key);
+    if (key == 0 || d.key_count == decoder_key_capacity) return;
+    d.keys[(d.first_key + d.key_count) % decoder_key_capacity] = key;
+    ++d.key_count;
 }
 
 // Delivers every complete key at the front of the held bytes.
@@ -289,5 +293,17 @@ void decoder_timeout(KeyDecoder& d)
 }
 
 bool decoder_holding(const KeyDecoder& d) { return d.held_count > 0; }
+
+bool decoder_has_key(const KeyDecoder& d) { return d.key_count > 0; }
+
+uint16_t decoder_take_key(KeyDecoder& d)
+{
+    const uint16_t key = d.keys[d.first_key];
+    d.first_key = static_cast<uint16_t>((d.first_key + 1) % decoder_key_capacity);
+    --d.key_count;
+    return key;
+}
+
+int decoder_room(const KeyDecoder& d) { return decoder_key_capacity - d.key_count - d.held_count; }
 
 } // namespace platform::terminal

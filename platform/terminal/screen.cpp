@@ -5,11 +5,13 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include "common/cp437.h"
 #include "platform/frontend.h"
 #include "platform/host/held_output.h"
+#include "platform/host/whole_write.h"
 #include "platform/pc/model.h"
 #include "platform/terminal/screen.h"
 #include "platform/terminal/screen_update.h"
@@ -26,6 +28,7 @@ struct ScreenState {
     // After a child: the program's mode on the shell's screen, showing what
     // it writes there as lines until it draws its own screen or takes a key.
     bool shell_view = false;
+    bool line_started = false;   // the shell view has written a line since the child
     ScreenSnapshot snapshot;     // the characters the shell's screen was given
     bool colours = false;        // colours are shown
     Rendering colour_rendering = Rendering::colour8;
@@ -37,6 +40,7 @@ struct ScreenState {
     uint8_t shown_rows = 0;
     Rendering shown_rendering = Rendering::colour16;
     bool shown_blink = true;
+    bool notice_shown = false;   // the too-small notice is on the terminal
 } state;
 
 Rendering rendering_now()
@@ -47,17 +51,13 @@ Rendering rendering_now()
     return state.colour_rendering;
 }
 
+bool ending() { return noted_ending_signal() != 0; }
+
+// A terminal that takes no output holds the program only until a signal
+// ends it.
 void send_output()
 {
-    const char* p = state.out.data();
-    size_t left = state.out.size();
-    while (left > 0) {
-        const ssize_t n = write(STDOUT_FILENO, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+    host::write_whole(STDOUT_FILENO, state.out.data(), state.out.size(), ending);
     state.out.clear();
 }
 
@@ -71,17 +71,40 @@ void prepare_fatal_text(int rows)
     prepare_fatal_restore(shell_mode(), text.c_str());
 }
 
+// The terminal's size now, or what was last known.
+winsize terminal_size()
+{
+    winsize ws;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) return ws;
+    ws.ws_row = static_cast<unsigned short>(state.view.rows);
+    ws.ws_col = static_cast<unsigned short>(state.view.cols);
+    return ws;
+}
+
+int terminal_columns() { return terminal_size().ws_col; }
+
 // Everything drawn again after the screen is cleared, at the terminal's size now.
 void redraw_everything()
 {
-    winsize ws;
-    int rows = state.view.rows, cols = state.view.cols;
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-        rows = ws.ws_row;
-        cols = ws.ws_col;
-    }
-    prepare_fatal_text(rows);
-    forget_view(state.view, rows, cols);
+    const winsize ws = terminal_size();
+    prepare_fatal_text(ws.ws_row);
+    forget_view(state.view, ws.ws_row, ws.ws_col);
+    state.notice_shown = false;
+    note_terminal_size(ws.ws_row, ws.ws_col);
+}
+
+// A terminal too small for the PC screen shows one line that says so, until
+// it is large enough again.
+void show_size_notice()
+{
+    if (state.notice_shown) return;
+    char text[80];
+    const int n = std::snprintf(text, sizeof text, "Make the terminal at least %dx24 (now %dx%d)",
+                                screen_columns, state.view.cols, state.view.rows);
+    state.out += state.caps.sgr0 + state.caps.clear + state.caps.civis;
+    state.out.append(text, static_cast<size_t>(std::min(n, state.view.cols)));
+    forget_view(state.view, state.view.rows, state.view.cols);
+    state.notice_shown = true;
 }
 
 // 0 hidden, 1 normal, 2 block (the shape starts at the cell's top line).
@@ -177,6 +200,7 @@ void take_terminal()
     arm_fatal_restore(FatalRestore::mode_and_screen);
     state.out += state.caps.smcup;
     redraw_everything();
+    reset_modes(state.view, state.caps, state.out);
 }
 
 } // namespace
@@ -228,6 +252,7 @@ void screen_shell_view()
 {
     use_program_mode();
     state.shell_view = true;
+    state.line_started = false;
     arm_fatal_restore(FatalRestore::mode);
 }
 
@@ -263,11 +288,25 @@ void present()
     PcModel& m = pc();
     const RowsMoved moved = take_moved(m);
     if (state.shell_view) {
-        if (!lines_since_snapshot(state.snapshot, m.video, m.rows, state.out)) screen_return();
+        std::string lines;
+        if (!lines_since_snapshot(state.snapshot, m.video, m.rows, lines)) {
+            screen_return();
+            return;
+        }
+        if (!lines.empty() && !state.line_started) {
+            state.out += fresh_line(state.caps, terminal_columns());
+            state.line_started = true;
+        }
+        state.out += lines;
         send_output();
         return;
     }
     if (!state.owned) return;
+    if (!large_enough(state.view.rows, state.view.cols)) {
+        show_size_notice();
+        send_output();
+        return;
+    }
     const Rendering rendering = rendering_now();
     if (m.rows != state.shown_rows || rendering != state.shown_rendering || m.blink != state.shown_blink) {
         state.view.known = false;

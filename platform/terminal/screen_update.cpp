@@ -48,12 +48,12 @@ void reset_region(TerminalView& v, const Capabilities& caps, std::string& out)
 }
 
 // Scrolled-in cells are blank in the terminal's own colours only with a pen
-// of its own background (where the pen's background fills them); and some
-// terminals' cursor may not move with attributes on.
+// of its own background (many terminals fill them with the pen's, whatever
+// their description says); and some terminals' cursor may not move with
+// attributes on.
 bool scroll_needs_pen_reset(const TerminalView& v, const Capabilities& caps)
 {
-    return !v.pen_known || (caps.bce && (v.pen.bg != default_colour || v.pen.reverse)) ||
-           (!caps.msgr && has_attributes(v.pen));
+    return !v.pen_known || v.pen.bg != default_colour || v.pen.reverse || (!caps.msgr && has_attributes(v.pen));
 }
 
 // The first column from which the row is blank to its end.
@@ -495,6 +495,18 @@ void place_cursor(TerminalView& view, const Capabilities& caps, int shape, int r
         view.cursor_shape = shape;
     }
     if (shape != 0) move_to(view, caps, row, col, out);
+}
+
+void reset_modes(TerminalView& view, const Capabilities& caps, std::string& out)
+{
+    constexpr char origin_mode_off[] = "\033[?6l";
+    constexpr char shift_in[] = "\017";
+    if (!caps.csr.empty()) out += origin_mode_off + format(caps.csr, 0, view.rows - 1);
+    out += caps.smam + caps.rmir + caps.rmkx;
+    if (!caps.rmacs.empty()) out += caps.rmacs + shift_in;
+    view.row = view.col = -1;
+    view.region_top = 0;
+    view.region_bottom = -1;
 }
 
 void leave_view(TerminalView& view, const Capabilities& caps, std::string& out)

@@ -46,10 +46,12 @@ Capabilities xterm_like()
         .bel = "\a",
         .smam = "\033[?7h",
         .rmam = "\033[?7l",
+        .rmir = "\033[4l",
+        .rmkx = "\033[?1l\033>",
+        .rmacs = "\033(B",
         .am = true,
         .xenl = true,
         .msgr = true,
-        .bce = true,
         .colours = 16,
     };
 }

@@ -1,7 +1,7 @@
 #include "tests/viewer/viewer_fixture.h"
 #include "platform/host.h"
 #include "platform/pc/model.h"
-#include "viewer/engine/viewer.h"
+#include "programs/bookview.h"
 
 std::vector<std::string> numbered_lines(int n)
 {
@@ -29,6 +29,7 @@ int run_viewer_with(const TestBook& book, const std::vector<uint16_t>& keys, con
     script::reset(how.profile);
     attach_test_book(book);
     for (uint16_t k : keys) script::push_key(k);
+    if (how.on_idle) script::on_idle(how.on_idle);
     return script::run([] { bookview_main(); });
 }
 

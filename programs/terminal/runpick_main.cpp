@@ -1,6 +1,7 @@
 // runpick in a POSIX terminal. The launcher takes its own path from the
-// command line's first word, so that word becomes the resolved path of the
-// running executable: the menu is made of the programs beside it.
+// command line's first word, so that word becomes the path it was started
+// by, found as the shell found it: the menu is made of the programs of the
+// folder the user ran it from, a link to it among them.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "platform/pc/model.h"
 #include "platform/terminal/shell_lines.h"
 #include "platform/terminal/terminal.h"
+#include "programs/terminal/command_line.h"
 
 namespace {
 
@@ -31,10 +33,11 @@ void keep_message_rows()
 
 int main(int argc, char** argv)
 {
+    answer_information_options(argc, argv, "runpick", nullptr);
     platform::terminal_start(argc, argv);
     std::atexit(keep_message_rows);
     static char own_path[4096];
-    platform::own_program_path(own_path, sizeof own_path);
+    platform::invoked_program_path(argc > 0 ? argv[0] : "", own_path, sizeof own_path);
     static std::vector<const char*> arguments(argv, argv + argc);
     if (arguments.empty()) arguments.push_back(own_path);
     arguments[0] = own_path;
