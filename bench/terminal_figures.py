@@ -5,9 +5,10 @@ licence texts on the machine) is packed, and both programs run as whole
 processes on it in pseudo-terminals of our own, 80x25 and 80x50, with a
 clean environment (TERM=xterm-256color, LANG=C.UTF-8, a plain PATH, an
 empty home):
-  - per Down (the arrow key, many presses in one run, each answered before
-    the next): the CPU, the time from the key to the last byte of the
-    answer, and the bytes written. The CPU of a run with the presses less
+  - per Down (the arrow key, many presses in one run, each once the answer
+    to the last has been quiet for 50 ms, as a reader presses): the CPU,
+    the time from the key to the last byte of the answer, and the bytes
+    written. The CPU of a run with the presses less
     that of a run that only starts and quits, divided by the presses;
   - the CPU of starting, showing the first page and quitting, with the
     plain PATH and with one of twelve folders;
