@@ -96,13 +96,12 @@ std::vector<uint8_t> image_bytes(const StoredBook& book)
     return out;
 }
 
-std::string read_image(const uint8_t* data, size_t size, StoredBook& book)
+std::string locate_blocks(const uint8_t* data, size_t size, ImageBlocks& found)
 {
-    book = empty_book();
+    found = {};
     if (size < sizeof(BookHeader)) return book_fault::too_short;
-    std::memcpy(book.header.get(), data, sizeof(BookHeader));
     size_t pos = sizeof(BookHeader);
-    const int count = book.header->block_count;
+    const int count = reinterpret_cast<const BookHeader*>(data)->block_count;
     if (count < 1 || count > max_blocks) return book_fault::block_count;
     for (int k = 0; k < count; ++k) {
         const uint32_t number = static_cast<uint32_t>(k + 1);
@@ -110,10 +109,36 @@ std::string read_image(const uint8_t* data, size_t size, StoredBook& book)
         const size_t block_size = data[pos] | (data[pos + 1] << 8);
         pos += 2;
         if (size - pos < block_size) return text_of({book_fault::block_cut_short, {number, 0}});
-        book.blocks.emplace_back(data + pos, data + pos + block_size);
+        found.start[k] = data + pos;
+        found.size[k] = static_cast<uint32_t>(block_size);
         pos += block_size;
     }
     if (pos != size) return book_fault::trailing_bytes;
+    found.count = count;
+    return "";
+}
+
+std::string check_image(const uint8_t* data, size_t size, ImageBlocks& found)
+{
+    std::string problem = locate_blocks(data, size, found);
+    if (!problem.empty()) return problem;
+    BlockShape shapes[max_blocks];
+    for (int k = 0; k < found.count; ++k)
+        shapes[k] = {found.size[k], found.size[k] == 0 ? uint8_t{0} : found.start[k][found.size[k] - 1]};
+    BookHeader header;
+    std::memcpy(&header, data, sizeof header);
+    const BookFault fault = check_book_structure(header, shapes, found.count);
+    return fault.text == nullptr ? "" : text_of(fault);
+}
+
+std::string read_image(const uint8_t* data, size_t size, StoredBook& book)
+{
+    book = empty_book();
+    ImageBlocks found;
+    const std::string problem = locate_blocks(data, size, found);
+    if (size >= sizeof(BookHeader)) std::memcpy(book.header.get(), data, sizeof(BookHeader));
+    for (int k = 0; k < found.count; ++k) book.blocks.emplace_back(found.start[k], found.start[k] + found.size[k]);
+    if (!problem.empty()) return problem;
     return check_book(book);
 }
 

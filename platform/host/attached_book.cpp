@@ -7,9 +7,6 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -71,21 +68,6 @@ bool read_at(int fd, uint8_t* to, size_t size, off_t at)
     return true;
 }
 
-// The engine's pointers into an image in file form that read_image accepted,
-// its header at header.
-BookParts parts_in(BookHeader* header, const uint8_t* image, const StoredBook& checked)
-{
-    BookParts parts{};
-    parts.header = header;
-    size_t at = sizeof(BookHeader);
-    for (size_t k = 0; k < checked.blocks.size(); ++k) {
-        at += 2;   // the block's size
-        parts.blocks[k] = image + at;
-        at += checked.blocks[k].size();
-    }
-    return parts;
-}
-
 } // namespace
 
 BookParts attached_book()
@@ -115,24 +97,21 @@ BookParts attached_book()
     if (mapped == MAP_FAILED) refuse(path, "cannot read its own file: ", std::strerror(map_error));
     const uint8_t* image = size == 0 ? &empty_image : static_cast<const uint8_t*>(mapped) + lead;
     if (crc32(image, size) != get_long(trailer + 12)) refuse(path, attached_fault::damaged);
-    BookParts parts;
+    // Checked where it lies, without a copy.
+    ImageBlocks blocks;
     try {
-        StoredBook checked;
-        const std::string problem = read_image(image, size, checked);
+        const std::string problem = check_image(image, size, blocks);
         if (!problem.empty()) refuse(path, attached_fault::unsound, problem.c_str());
-        // The arena is empty yet: a header fits.
-        auto* header = static_cast<BookHeader*>(arena_claim(sizeof(BookHeader)));
-        if (header == nullptr) refuse_for_memory(path);
-        std::memcpy(header, image, sizeof(BookHeader));
-        parts = parts_in(header, image, checked);
     } catch (const std::bad_alloc&) {
         refuse_for_memory(path);
     }
-#ifdef __GLIBC__
-    // The check's copy goes back to the system now: its blocks are too small
-    // for the allocator to return them by itself.
-    malloc_trim(0);
-#endif
+    // The arena is empty yet: a header fits.
+    auto* header = static_cast<BookHeader*>(arena_claim(sizeof(BookHeader)));
+    if (header == nullptr) refuse_for_memory(path);
+    std::memcpy(header, image, sizeof(BookHeader));
+    BookParts parts{};
+    parts.header = header;
+    for (int k = 0; k < blocks.count; ++k) parts.blocks[k] = blocks.start[k];
     return parts;
 }
 
