@@ -13,7 +13,7 @@ test: build
 # Each fuzzer for FUZZ_SECONDS, one after the other; what they find is kept
 # in $(BUILD)/fuzzing/*/found/.
 FUZZ_SECONDS ?= 600
-FUZZERS = book_source book_image
+FUZZERS = book_source book_image key_decoder
 fuzz: build
 	@for f in $(FUZZERS); do \
 	    tests/fuzz/run_fuzzer.sh $(BUILD)/sanitized/tests/fuzz/fuzz_$$f tests/fuzz/corpus/$$f \

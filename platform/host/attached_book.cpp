@@ -9,10 +9,13 @@
 #endif
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 #include "platform/arena.h"
 #include "platform/book.h"
 #include "platform/host.h"
 #include "platform/book/book_container.h"
+#include "platform/host/arena_parts.h"
 
 namespace platform {
 
@@ -24,6 +27,12 @@ namespace {
     write_stderr(reinterpret_cast<const uint8_t*>(message.data()),
                  static_cast<uint16_t>(message.size()));
     std::exit(1);
+}
+
+[[noreturn]] void refuse_for_memory(const std::string& path)
+{
+    refuse(path, "not enough memory to start (" + std::to_string(arena_capacity / 1024) +
+                     " KB of working memory cannot be had)");
 }
 
 uint32_t get_long(const uint8_t* p)
@@ -74,6 +83,7 @@ BookParts attached_book()
     const uint32_t size = get_long(trailer + 8);
     const off_t image_start = file_size - static_cast<off_t>(trailer_size) - static_cast<off_t>(size);
     if (image_start < 0) refuse(path, attached_problem(Attached::cut_short));
+    if (arena_region() == nullptr) refuse_for_memory(path);
     // The largest sound image is far smaller than the arena.
     auto* image = static_cast<uint8_t*>(arena_claim(size));
     if (image == nullptr) refuse(path, attached_problem(Attached::damaged));
@@ -81,11 +91,13 @@ BookParts attached_book()
     close(fd);
     if (crc32(image, size) != get_long(trailer + 12)) refuse(path, attached_problem(Attached::damaged));
     BookParts parts;
-    {
+    try {
         StoredBook checked;
         const std::string problem = read_image(image, size, checked);
         if (!problem.empty()) refuse(path, "the attached book image is unsound: " + problem);
         parts = parts_in(image, checked);
+    } catch (const std::bad_alloc&) {
+        refuse_for_memory(path);
     }
 #ifdef __GLIBC__
     // The check's copy goes back to the system now: its blocks are too small
