@@ -10,10 +10,9 @@ uint16_t printer_handle;
 
 uint16_t printer_open() { return file_open("LPT1", access_write, &printer_handle); }
 
-uint16_t printer_write(const uint8_t* bytes, uint16_t count)
+uint16_t printer_write(const uint8_t* bytes, uint16_t count, uint16_t* done)
 {
-    uint16_t done;
-    const uint16_t error = file_write(printer_handle, bytes, count, &done);
+    const uint16_t error = file_write(printer_handle, bytes, count, done);
     return error == dos_disk_full ? uint16_t{dos_write_fault} : error;
 }
 
