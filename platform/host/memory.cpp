@@ -48,12 +48,6 @@ void heap_free(void* block, uint16_t size)
     }
 }
 
-uint8_t* heap_top()
-{
-    if (arena_region() == nullptr) return nullptr;
-    return heap_start() + (heap.count > 0 ? block_end(heap.count - 1) : 0);
-}
-
 bool heap_in_use() { return heap.count > 0; }
 void heap_reset()
 {

@@ -1,0 +1,81 @@
+// Starting a child program on DOS, resident or swapped out: both go through
+// the resident stub (swap.asm), which builds the command tail's file control
+// blocks, runs DOS EXEC with the program's environment and, for a swapped
+// run, moves everything above the stub out and back. The vectors the program
+// took over are handed back around the child, so Ctrl+Break and critical
+// errors while it runs are its own.
+#include "platform/arena.h"
+#include "platform/dos/dos.h"
+#include "platform/dos/start.h"
+#include "platform/exec.h"
+#include "platform/host.h"
+
+namespace {
+
+constexpr uint8_t medium_none = 2;     // the program stays resident
+constexpr int path_capacity = 79;
+constexpr int tail_capacity = 126;
+
+struct DosRun {
+    uint8_t medium;
+    uint8_t unused;
+    uint32_t size;
+    uint16_t handle;
+    uint16_t frame;
+    uint16_t psp;
+    char path[path_capacity + 1];
+    uint8_t tail[tail_capacity + 2];   // length, text, carriage return
+} __attribute__((packed));
+
+DosRun run;
+
+} // namespace
+
+extern "C" uint16_t dos_run(DosRun* run);
+
+namespace platform {
+
+using namespace dos;
+
+namespace {
+
+// A path that does not fit is refused, not cut: a cut path would name
+// another program. The arguments are cut to the tail's 126 characters.
+uint16_t run_child(uint8_t medium, const char* path, const char* arguments)
+{
+    int n = 0;
+    for (; path[n] != 0; ++n) {
+        if (n == path_capacity) return dos_path_not_found;
+        run.path[n] = path[n];
+    }
+    run.path[n] = 0;
+    uint8_t length = 0;
+    for (; arguments[length] != 0 && length < tail_capacity; ++length)
+        run.tail[length + 1] = static_cast<uint8_t>(arguments[length]);
+    run.tail[0] = length;
+    run.tail[length + 1] = 13;
+    run.medium = medium;
+    run.psp = psp();
+    hand_back_vectors();
+    const uint16_t result = dos_run(&run);
+    take_vectors();
+    return result;
+}
+
+} // namespace
+
+uint16_t exec_program(const char* path, const char* arguments)
+{
+    return run_child(medium_none, path, arguments);
+}
+
+uint16_t run_swapped_out(uint8_t medium, uint32_t size, uint16_t handle, const uint8_t* ems_frame,
+                         const char* path, const char* arguments)
+{
+    run.size = size;
+    run.handle = handle;
+    run.frame = static_cast<uint16_t>((reinterpret_cast<uintptr_t>(ems_frame) + (uint32_t{data_segment} << 4)) >> 4);
+    return run_child(medium, path, arguments);
+}
+
+} // namespace platform
