@@ -6,7 +6,8 @@ Usage: test_launch.py BUILD_DIR [--figures]
 The child is TESTCHLD.EXE (testchld.asm): it appends to C:\\CHILD.TXT the
 largest free memory block it sees, the swap files in C:\\ and its command
 tail, and can damage the swap storage or stay resident on request.
---figures prints the free-memory figures as benchmark rows instead.
+--figures prints the free-memory figures as benchmark rows instead (nothing
+when DOSBox or the DOS programs are missing).
 """
 import datetime
 import os
@@ -89,6 +90,8 @@ class Launch:
     same_screen: bool = True       # the book comes back as it was
     nested: str = ""               # a second book's launch line: INNER.EXE
     leftover: float = 0            # a swap file of that time (seconds) in the book's root
+    floppy: bool = False           # the book on floppy A: (the swap file then goes to C:)
+    child_dir: str = ""            # the child's folder on the book's drive, on the PATH
 
 
 LAUNCHES = [
@@ -100,6 +103,9 @@ LAUNCHES = [
     Launch("a nested viewer takes the second name", "[X:INNER.EXE]Open the inner book", ems=False,
            nested="[X:TESTCHLD.EXE]Run the child", swap_files="LXSWAP1.$$$,LXSWAP2.$$$,",
            steps=TO_CHILD + ["PgDn", "x", "Space", "q"] + BACK),
+    Launch("child found along the PATH as .EXE", "[X:TESTCHLD notes.txt]Run the child", ems=False,
+           child_dir="BIN", swap_files="LXSWAP1.$$$,"),
+    Launch("book on a floppy: the swap file on C:", "[X:TESTCHLD.EXE]Run the child", ems=False, floppy=True),
     Launch("child not found", "[X:NOSUCH]Run nothing", swapped=None, shown="NOSUCH not found.  Press any key."),
     Launch("child fails to start after the swap-out", "[X:EMPTY.COM]Run an empty file", ems=False,
            files=[(b"", "EMPTY.COM")], swapped=None, shown="Cannot execute EMPTY.COM   Press any key."),
@@ -148,29 +154,35 @@ def alone():
     return _free_alone[0]
 
 
+def book_drive(case):
+    return "A" if case.floppy else "E" if not case.room or case.leftover else "C"
+
+
 def run_launch(case, workdir):
-    files = [(child(), "TESTCHLD.EXE"), (pack(book_source(case.line), workdir, "BOOK"), "BOOK.EXE")]
+    name = os.path.join(case.child_dir, "TESTCHLD.EXE")
+    files = [(child(), name), (pack(book_source(case.line), workdir, "BOOK"), "BOOK.EXE")]
     files += [(child(0x8400) if data is HUNGRY else data, name) for data, name in case.files]
     if case.nested:
         files.append((pack(book_source(case.nested), workdir, "INNER"), "INNER.EXE"))
-    setup, command = (), "C:\\BOOK.EXE 5"
-    if not case.room or case.leftover:
-        # The book on drive E:, without free space or with a leftover swap
-        # file; the child still reports to C:.
-        drive_e = os.path.join(workdir, "e")
-        os.makedirs(drive_e)
+    drive = book_drive(case)
+    setup, path = (), drive + ":\\" + case.child_dir
+    if drive != "C":
+        # The book on a drive of its own: a floppy, one without free space, or
+        # one with a leftover swap file; the child still reports to C:.
+        folder = os.path.join(workdir, "e")
         for data, name in files:
-            with open(os.path.join(drive_e, name), "wb") as f:
+            os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
+            with open(os.path.join(folder, name), "wb") as f:
                 f.write(data)
         if case.leftover:
-            leftover = os.path.join(drive_e, "LXSWAP1.$$$")
+            leftover = os.path.join(folder, "LXSWAP1.$$$")
             with open(leftover, "wb") as f:
                 f.write(b"left over")
             os.utime(leftover, (case.leftover, case.leftover))
-        mount = 'mount e "%s"%s' % (drive_e, "" if case.room else " -freesize 0")
-        setup, command, files = (mount, "e:"), "E:\\BOOK.EXE 5", [files[0]]
-    return dos.run_dos(built("tests", "dos", "KEYFEED.COM"), command, case.steps, files, ems=case.ems,
-                       setup=setup)
+        options = " -t floppy" if case.floppy else "" if case.room else " -freesize 0"
+        setup, files = ('mount %s "%s"%s' % (drive.lower(), folder, options), drive + ":"), []
+    return dos.run_dos(built("tests", "dos", "KEYFEED.COM"), drive + ":\\BOOK.EXE 5", case.steps, files,
+                       ems=case.ems, setup=setup, path=path)
 
 
 class Launching(unittest.TestCase):
@@ -205,6 +217,11 @@ class Launching(unittest.TestCase):
             elif case.swapped is False:
                 self.assertLess(free, free_alone - 60000)
             self.assertEqual(lines[0]["swap"], case.swap_files)
+            # From a floppy the swap file goes to C:; the current drive is
+            # the book's again.
+            drive = book_drive(case)
+            in_c = case.swap_files if drive == "C" else "LXSWAP1.$$$," if case.floppy else ""
+            self.assertEqual((lines[0]["cswap"], lines[0]["drive"]), (in_c, drive))
             if "notes.txt" in case.line:
                 self.assertEqual((lines[0]["tail"], lines[0]["fcb"]), ("notes.txt", "NOTES   TXT"))
         if case.exit == 0:
@@ -242,34 +259,66 @@ class Launching(unittest.TestCase):
                     shutil.rmtree(workdir, ignore_errors=True)
 
 
-def figures():
-    """Benchmark rows: what the child sees free alone, under the swapped-out
-    viewer, under the resident viewer, under runpick."""
-    rows = [("DOS child's free memory, started alone", int(alone()["free"]))]
-    for name, line, ems in (("viewer swapped to EMS", "[X:TESTCHLD.EXE]x", True),
-                            ("viewer swapped to the swap file", "[X:TESTCHLD.EXE]x", False),
-                            ("viewer resident (-S)", "[X -S:TESTCHLD.EXE]x", True)):
-        workdir = tempfile.mkdtemp(prefix="dos-figures-")
-        result = run_launch(Launch(name, line, ems=ems), workdir)
+def run_runpick():
+    """runpick with TESTCHLD.EXE as its one program: Enter, a key for its
+    prompt (the menu ignores it), Esc."""
+    files = [(child(), "TESTCHLD.EXE"), (read_bytes(built("dos", "RUNPICK.EXE")), "RUNPICK.EXE")]
+    return dos.run_dos(built("tests", "dos", "KEYFEED.COM"), "C:\\RUNPICK.EXE", ["Enter", "Space", "Esc"], files)
+
+
+def loaded_size(exe):
+    """The memory DOS gives an .EXE whose minimum and maximum are equal: its
+    PSP, its load image and the extra paragraphs its header asks for."""
+    head = read_bytes(exe)[:32]
+    word = lambda at: int.from_bytes(head[at:at + 2], "little")
+    image = word(4) * 512 - (512 - word(2) if word(2) else 0) - word(8) * 16
+    assert word(10) == word(12)
+    return 256 + (image + 15) // 16 * 16 + word(10) * 16
+
+
+class Runpick(unittest.TestCase):
+    def test_the_child_gets_all_but_runpicks_own_memory(self):
+        result = run_runpick()
         try:
-            rows.append(("DOS child's free memory, " + name, int(child_lines(result.drive_c)[0]["free"])))
+            self.assertEqual((result.exit_code, result.ending), (0, "N"))
+            lines = child_lines(result.drive_c)
+            self.assertEqual(len(lines), 1)
+            self.assertEqual((lines[0]["int23"], lines[0]["int24"]), (alone()["int23"], alone()["int24"]))
+            # All but runpick's block and its environment block.
+            most = int(alone()["free"]) - loaded_size(built("dos", "RUNPICK.EXE"))
+            self.assertLessEqual(int(lines[0]["free"]), most)
+            self.assertGreaterEqual(int(lines[0]["free"]), most - 1024)
         finally:
             result.cleanup()
-            shutil.rmtree(workdir, ignore_errors=True)
-    result = dos.run_dos(built("tests", "dos", "KEYFEED.COM"), "C:\\RUNPICK.EXE", ["Enter", "Esc"],
-                         [(child(), "TESTCHLD.EXE"), (read_bytes(built("dos", "RUNPICK.EXE")), "RUNPICK.EXE")])
-    try:
-        rows.append(("DOS child's free memory, under runpick", int(child_lines(result.drive_c)[0]["free"])))
-    finally:
+
+
+def figures():
+    """Benchmark rows (bench_table.py's form): what the child sees free under
+    the swapped-out viewer, the resident viewer and runpick, each beside what
+    it sees started alone."""
+    free_alone = int(alone()["free"])
+    cases = [Launch("viewer swapped out to EMS", "[X:TESTCHLD.EXE]x"),
+             Launch("viewer swapped out to the swap file", "[X:TESTCHLD.EXE]x", ems=False),
+             Launch("viewer resident (-S)", "[X -S:TESTCHLD.EXE]x")]
+    workdirs = [tempfile.mkdtemp(prefix="dos-figures-") for _ in cases]
+    with ThreadPoolExecutor(PARALLEL) as pool:
+        results = list(pool.map(run_launch, cases, workdirs)) + [pool.submit(run_runpick).result()]
+    rows = []
+    for name, result in zip([c.name for c in cases] + ["runpick"], results):
+        free = int(child_lines(result.drive_c)[0]["free"])
+        goal = " (goal 99 %)" if "swapped" in name else ""
+        rows.append("DOS child's free memory, %s\tbytes\t%d\tstarted alone%s\t%d" % (name, free, goal, free_alone))
         result.cleanup()
+    for workdir in workdirs:
+        shutil.rmtree(workdir, ignore_errors=True)
     return rows
 
 
 if __name__ == "__main__":
     BUILD = os.path.abspath(sys.argv[1])
     if "--figures" in sys.argv:
-        for name, value in figures():
-            print("%-55s %8d bytes" % (name, value))
+        if dos.dosbox_missing() is None and os.path.exists(built("tests", "dos", "TESTCHLD.EXE")):
+            print("\n".join(figures()))
         sys.exit(0)
     outcome = unittest.main(argv=[sys.argv[0], *sys.argv[2:]], exit=False, verbosity=2).result
     sys.exit(0 if outcome.wasSuccessful() else 1)

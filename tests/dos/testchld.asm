@@ -3,7 +3,7 @@
 ;
 ;   free=<bytes of the largest free memory block> int23=<the Ctrl+Break
 ;   vector> int24=<the critical-error vector> swap=<the swap files in the
-;   current drive's root>
+;   current drive's root> cswap=<those in C:\> drive=<the current drive>
 ;   tail=<its command tail> fcb=<the first file control block's name>
 ;
 ; then does what its first argument asks:
@@ -82,6 +82,28 @@ start:
         int 21h
         jmp .found
 .searched:
+        mov si, cswap_label
+        call put_string
+        mov ah, 4Eh
+        mov cx, 27h
+        mov dx, cswap_mask
+        int 21h
+.found_c:
+        jc .searched_c
+        mov si, dta + 1Eh
+        call put_string
+        mov al, ','
+        stosb
+        mov ah, 4Fh
+        int 21h
+        jmp .found_c
+.searched_c:
+        mov si, drive_label
+        call put_string
+        mov ah, 19h
+        int 21h
+        add al, 'A'
+        stosb
         mov si, tail_label              ; the command tail as given
         call put_string
         mov ax, [psp]
@@ -282,6 +304,9 @@ append_line:
 report_name db 'C:\CHILD.TXT', 0
 swap_mask   db '\LXSWAP?.$$$', 0
 swap_name   db '\LXSWAP1.$$$', 0
+cswap_mask  db 'C:\LXSWAP?.$$$', 0
+cswap_label db ' cswap=', 0
+drive_label db ' drive=', 0
 free_label  db 'free=', 0
 int23_label db ' int23=', 0
 int24_label db ' int24=', 0
