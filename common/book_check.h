@@ -28,6 +28,14 @@ constexpr const char* block_cut_short = "block # is cut short";
 constexpr const char* trailing_bytes = "bytes follow the last block";
 } // namespace book_fault
 
+// What a loader says of the image attached to its program's file.
+namespace attached_fault {
+constexpr const char* none = "no book image is attached (or the file was cut short)";
+constexpr const char* cut_short = "the attached book image is cut short";
+constexpr const char* damaged = "the attached book image is damaged (its checksum differs)";
+constexpr const char* unsound = "the attached book image is unsound: ";   // then the fault
+} // namespace attached_fault
+
 // The header checked against the stored blocks (stored of them).
 BookFault check_book_structure(const BookHeader& h, const BlockShape* blocks, int stored);
 

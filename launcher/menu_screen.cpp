@@ -1,6 +1,7 @@
 // The menu screen: colours, the one- to three-column layout, the frame, the
 // title banner, the prompt and the key loop that moves the highlight bar.
 #include "console/keys.h"
+#include "console/menu_columns.h"
 #include "console/screen.h"
 #include "console/windows.h"
 #include "launcher/launcher.h"
@@ -55,23 +56,11 @@ MenuLayout menu_layout(uint8_t n, uint8_t w)
     return l;
 }
 
-// Left and Right: to the same row of the neighbouring column, never past the
-// last entry.
-uint8_t column_move(const MenuLayout& l, uint8_t n, uint8_t s, bool right)
+// The entry that Right or Left moves to.
+uint8_t entry_beside(uint8_t s, bool right)
 {
-    auto at_most_n = [n](int value) { return static_cast<uint8_t>(value > n ? n : value); };
-    const int a = l.first_count;
-    const int b = l.second_last;
-    switch (l.column_count) {
-    case 2:
-        return at_most_n(s <= a ? s + a : s - a);
-    case 3:
-        if (s <= a) return right ? at_most_n(s + a) : at_most_n(s + b);
-        if (s <= b) return right ? at_most_n(s - a + b) : static_cast<uint8_t>(s - a);
-        return static_cast<uint8_t>(right ? s - b : s - b + a);
-    default:
-        return s;
-    }
+    const MenuLayout& l = launcher_menu.layout;
+    return column_move(MenuColumns{l.column_count, l.first_count, l.second_last, launcher.entry_count}, s, right);
 }
 
 // The screen place of entry i (1-based) in the current layout.
@@ -187,8 +176,8 @@ uint8_t moved_selection(uint8_t scan, uint8_t s)
     case scan_down: return s == n ? 1 : static_cast<uint8_t>(s + 1);
     case scan_home: return 1;
     case scan_end: return n;
-    case scan_left: return column_move(launcher_menu.layout, n, s, false);
-    case scan_right: return column_move(launcher_menu.layout, n, s, true);
+    case scan_left: return entry_beside(s, false);
+    case scan_right: return entry_beside(s, true);
     default: return s;
     }
 }

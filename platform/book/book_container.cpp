@@ -147,9 +147,9 @@ AttachedImage find_attached(const std::vector<uint8_t>& file)
 std::string attached_problem(Attached state)
 {
     switch (state) {
-    case Attached::none: return "no book image is attached (or the file was cut short)";
-    case Attached::cut_short: return "the attached book image is cut short";
-    case Attached::damaged: return "the attached book image is damaged (its checksum differs)";
+    case Attached::none: return attached_fault::none;
+    case Attached::cut_short: return attached_fault::cut_short;
+    case Attached::damaged: return attached_fault::damaged;
     default: return "";
     }
 }

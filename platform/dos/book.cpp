@@ -28,10 +28,6 @@ struct Reader {
     uint32_t crc;
 } reader;
 
-// The loader's messages: the same as on every target.
-const char* const no_image = "no book image is attached (or the file was cut short)";
-const char* const cut_short = "the attached book image is cut short";
-const char* const damaged = "the attached book image is damaged (its checksum differs)";
 const char* const unreadable = "cannot read its own file";
 const char* const no_memory = "not enough memory for the book";
 
@@ -107,10 +103,11 @@ void read_rest(const FarImage& image)
 
 [[noreturn]] void refuse_unsound(const BookFault& fault)
 {
-    static const char lead[] = "the attached book image is unsound: ";
-    char text[sizeof lead + 96];
-    for (unsigned i = 0; i < sizeof lead; ++i) text[i] = lead[i];
-    format_fault(fault, text + sizeof lead - 1, 96);
+    const char* lead = attached_fault::unsound;
+    char text[160];
+    const uint16_t n = length(lead);
+    for (uint16_t i = 0; i < n; ++i) text[i] = lead[i];
+    format_fault(fault, text + n, static_cast<uint16_t>(sizeof text - n));
     refuse(text);
 }
 
@@ -149,12 +146,12 @@ BookParts attached_book()
     if (file_open(reader.path, access_read, &reader.handle) != dos_ok) refuse(unreadable);
     uint32_t file_size;
     uint8_t trailer[trailer_bytes];
-    if (file_seek(reader.handle, -int32_t{trailer_bytes}, seek_end, &file_size) != dos_ok) refuse(no_image);
+    if (file_seek(reader.handle, -int32_t{trailer_bytes}, seek_end, &file_size) != dos_ok) refuse(attached_fault::none);
     read_near(trailer, trailer_bytes);
     for (int i = 0; i < 8; ++i)
-        if (trailer[i] != static_cast<uint8_t>(magic[i])) refuse(no_image);
+        if (trailer[i] != static_cast<uint8_t>(magic[i])) refuse(attached_fault::none);
     const uint32_t size = get_long(trailer + 8);
-    if (size > file_size) refuse(cut_short);
+    if (size > file_size) refuse(attached_fault::cut_short);
     file_seek(reader.handle, static_cast<int32_t>(file_size - size), seek_start, nullptr);
     // The header (or as much of it as there is) into the data segment, the
     // rest after it.
@@ -169,7 +166,7 @@ BookParts attached_book()
     make_room(image);
     read_rest(image);
     file_close(reader.handle);
-    if (crc32_end(reader.crc) != get_long(trailer + 12)) refuse(damaged);
+    if (crc32_end(reader.crc) != get_long(trailer + 12)) refuse(attached_fault::damaged);
     if (head < sizeof(BookHeader)) refuse_unsound(book_fault::too_short);
     BookParts parts{};
     parts.header = &header;

@@ -139,12 +139,11 @@ bool file_is_device(uint16_t handle)
     return int21(r) == dos_ok && (r.dx & 0x80) != 0;
 }
 
-// DOS takes a file name as typed.
 bool typed_file_name(const char* typed, char* name, uint16_t capacity)
 {
     uint16_t n = 0;
-    for (; typed[n] != 0; ++n)
-        if (n + 1 >= capacity) return false;
+    while (typed[n] != 0) ++n;
+    if (n + 1 > capacity) return false;
     for (uint16_t i = 0; i <= n; ++i) name[i] = typed[i];
     return true;
 }

@@ -3,7 +3,6 @@
 // given back and the mapping is closed to every access, so that a stray use
 // of swapped-out memory faults instead of reading zeros.
 #include <sys/mman.h>
-#include <unistd.h>
 #include "platform/arena.h"
 #include "platform/host/arena_parts.h"
 

@@ -200,14 +200,6 @@ exit
 """
 
 
-def dosbox_missing():
-    """Why the DOS tests cannot run here, or None."""
-    for tool in ("dosbox",):
-        if shutil.which(tool) is None:
-            return "%s is not installed" % tool
-    return None
-
-
 def run_dos(feeder, command, steps, files=(), machine="vga", ems=True, rows=25, redirect=False,
             path="C:\\", setup=(), drive_c_image=None, timeout=60):
     """Runs `command` (e.g. "C:\\BOOKVIEW.EXE 5") under the key script.

@@ -3,13 +3,13 @@
 ;   KEYFEED C:\PROGRAM.EXE arguments
 ;
 ; Reads the script D:\KEYS.BIN, hooks int 16h and int 28h and starts the
-; program with EXEC. Whenever the program waits for a key (int 28h right
-; after a keyboard poll that found none, or a blocking int 16h read with the
-; BIOS buffer empty) the script moves on: its
-; snapshot records each write the text screen to D:\name.SCR, then its next
-; key record puts one key into the BIOS buffer and the program goes on. A
-; wait with the script used up ends the program (code 254) and notes it.
-; Afterwards D:\EXIT.TXT holds the program's exit code and D:\END.SCR the
+; program with EXEC. Whenever the program waits for a key (polls that find
+; none, each followed by int 28h, or a blocking int 16h read with the BIOS
+; buffer empty) the script moves on: each snapshot record writes the
+; text screen to D:\name.SCR, then the next key record puts one key into the
+; BIOS buffer and the program goes on. A wait with the script used up ends
+; the program (code 254) and notes it. Afterwards D:\EXIT.TXT holds the
+; program's exit code and how it ended, and D:\END.SCR the
 ; screen it left.
 ;
 ; KEYS.BIN: byte rows (25, or 43/50 to set the 8x8-font mode first), byte
@@ -279,17 +279,25 @@ int16:
         setz [cs:polled_empty]
         jmp .chain
 
-; Only an idle call right after a poll that found no key is a wait: the
-; idle calls of a timed delay are not.
+; A wait is a loop of polls that find no key, each followed by an idle
+; call: two such rounds in a row count, so that a timed delay's idle calls
+; after a last poll of a long scan do not.
 int28:
         cmp byte [cs:busy], 0
         jne .chain
         cmp byte [cs:polled_empty], 0
-        je .chain
-        call buffer_empty
-        jnz .chain
+        je .not_waiting
         mov byte [cs:polled_empty], 0
+        call buffer_empty
+        jnz .not_waiting
+        inc byte [cs:wait_rounds]
+        cmp byte [cs:wait_rounds], 2
+        jb .chain
+        mov byte [cs:wait_rounds], 0
         call at_wait
+        jmp .chain
+.not_waiting:
+        mov byte [cs:wait_rounds], 0
 .chain:
         jmp far [cs:old28]
 
@@ -462,6 +470,7 @@ exit_ax     dw 0
 exec_failed db 0
 busy        db 0
 polled_empty db 0
+wait_rounds db 0
 shot_header db 'S'
             times 15 db 0
 

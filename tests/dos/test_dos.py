@@ -6,10 +6,20 @@ Every scenario is one key script, played by the DOS feeder on the DOS build
 in DOSBox and by posix_screens on the POSIX build (the scripted front end
 over the POSIX platform). Both write the text screen, character and
 attribute of every cell, whenever the script asks for it and the program
-waits for a key; the screens, the cursor's visibility, the exit code and
-any exported files must be the same. A scenario whose builds differ on
-purpose names the rows that differ and why.
+waits for a key; the screens, the cursor (hidden, or where it stands), the
+blink switch, standard output and error, the exit code and any exported
+files must be the same. Where the builds differ on purpose (the paths of
+files), the scenario says so and why.
+
+The POSIX side runs on the scripted front end rather than in a terminal:
+it gives the PC model's very cells and attributes, takes the snapshot at
+the same moment as the feeder (the program waits for a key and none is
+queued), never waits on a clock, and has the same displays as DOSBox's
+machines (an MDA for hercules, a CGA, a VGA at 25, 43 or 50 rows). The
+Terminal group then checks a few scenarios against the real POSIX programs
+in tmux, as the terminal shows them.
 """
+import atexit
 import os
 import random
 import shutil
@@ -18,12 +28,16 @@ import sys
 import tempfile
 import threading
 import unittest
+import zlib
 from concurrent.futures import ThreadPoolExecutor
 from dataclasses import dataclass, field
 
 sys.dont_write_bytecode = True   # keep the source tree clean
 import dos_harness as dos  # noqa: E402
 from dos_harness import Snap, Text  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import tmux_harness  # noqa: E402
 
 BUILD = None          # set from the command line
 PARALLEL = 4          # DOSBox runs at a time within one group
@@ -72,13 +86,14 @@ def book(name):
                 _books[name] = (dos_built("SAMPLE.EXE"), built("sample-book"))
             else:
                 folder = tempfile.mkdtemp(prefix="dos-books-")
+                atexit.register(shutil.rmtree, folder, True)
                 source = os.path.join(folder, "big.book")
                 with open(source, "w") as f:
                     f.write(big_book_source())
                 pack = [built("bookpack"), source, "-o"]
                 subprocess.run(pack + [os.path.join(folder, "big")], check=True)
-                subprocess.run(pack + [os.path.join(folder, "BIG.EXE"), "--engine", dos_built("bare", "BOOKVIEW.EXE")],
-                               check=True)
+                subprocess.run(pack + [os.path.join(folder, "BIG.EXE"),
+                                       "--engine", dos_built("bare", "BOOKVIEW.EXE")], check=True)
                 _books[name] = (os.path.join(folder, "BIG.EXE"), os.path.join(folder, "big"))
         return _books[name]
 
@@ -103,10 +118,15 @@ class Scenario:
     args: tuple = ()
     machine: str = "vga"             # vga, cga or hercules
     rows: int = 25
+    ems: bool = True
     files: list = field(default_factory=list)    # (bytes, name on C:)
     path: tuple = ()                 # folders of C: on the search path
     exports: tuple = ()              # files on C: whose bytes must agree
-    differs: dict = field(default_factory=dict)  # screen name -> (rows 0-based, why)
+    # Where the builds differ on purpose: screen name -> (rows counted from
+    # 1, why). Those rows must agree in their colours, and in their text
+    # once the POSIX C: folder's path is read as C:\ and its separators as
+    # backslashes.
+    differs: dict = field(default_factory=dict)
 
 
 def shelf(n, config=None):
@@ -116,7 +136,12 @@ def shelf(n, config=None):
     return files
 
 
-SCHEMES = [step for n in range(19) for step in ("Alt+C", Snap("S%02d" % n))]
+# Alt+C 19 times, from the sample book's scheme 1 through 2..18 and 0 back to 1.
+SCHEMES = [step for n in range(1, 20) for step in ("Alt+C", Snap("C%02d" % n))]
+
+# PgDn from the first page to the last, a snapshot about once a block (a
+# block holds some 1050 lines, a page 22).
+PAGING = [step for n in range(1, 8) for step in ["PgDn"] * 47 + [Snap("PAGE%d" % n)]]
 
 SCENARIOS = {
     "Viewer": [
@@ -124,13 +149,17 @@ SCENARIOS = {
                                                Snap("PAGE"), "M", Snap("BACK"), "Esc", "Q"],
                  book="guide"),
         Scenario("text-form menu", [Snap("MENU"), "Down", Snap("MOVED"), "Enter", Snap("PAGE"), "Q"]),
+        Scenario("text-form menu without EMS", [Snap("MENU"), "Enter", Snap("PAGE"), "Q"], ems=False),
         Scenario("paging to the end of seven blocks",
-                 [Snap("MENU"), "Enter", Snap("FIRST")] + ["PgDn"] * 47 + [Snap("BLOCK2"), "End", Snap("END1"),
-                  "PgUp", Snap("BACK"), "Up", "Up", Snap("UP"), "Ctrl+PgDn", "Down", Snap("LAST"), "Home",
-                  Snap("HOME"), "Q"], book="big"),
+                 [Snap("MENU"), "Enter", Snap("FIRST")] + PAGING + ["PgUp", Snap("BACK"), "Up", "Up", Snap("UP"),
+                  "Ctrl+PgDn", "Down", Snap("LAST"), "Home", Snap("HOME"), "End", Snap("END1"), "Q"], book="big"),
         Scenario("sideways scroll", [Snap("MENU"), "Enter", Snap("PAGE"), "Right", Snap("RIGHT1"), "Tab",
                                      Snap("TAB"), "Ctrl+Right", Snap("CRIGHT")] + ["Ctrl+Right"] * 30 +
                  [Snap("FAR"), "Left", Snap("LEFT1"), "Shift+Tab", Snap("STAB"), "Ctrl+Left", Snap("CLEFT"), "Q"]),
+        Scenario("sections, saved place and mark", [Snap("MENU"), "Enter", "+", Snap("NEXT"), "+", "PgDn",
+                                                    "S", "-", Snap("START"), "-", Snap("BEFORE"), "Ctrl+S",
+                                                    Snap("SAVED"), "B", Snap("MARK"), "Down", "Down",
+                                                    Snap("GROWN"), "B", Snap("UNMARK"), "Q"]),
         Scenario("search hit and miss", [Snap("MENU"), "Enter", "F", Snap("ASK"), Text("highlight"), "Enter",
                                          Snap("HIT"), "R", Snap("AGAIN"), "F", Text("zzqx"), "Enter",
                                          Snap("MISS"), "Esc", Snap("AFTER"), "Q"]),
@@ -156,6 +185,9 @@ SCENARIOS = {
                                           "T", "W", Text("WHOLE.TXT"), "Enter", Snap("EXISTS"),
                                           "A", Snap("APPEND"), "Q"],
                  exports=("WHOLE.TXT", "SECTION.TXT", "SCREEN.TXT", "MARKED.TXT")),
+        Scenario("export to a folder that is not there", [Snap("MENU"), "Enter", "T", "C", Text("NODIR/X.TXT"),
+                                                          "Enter", Snap("NOTMADE"), "Esc", "Q"]),
+        Scenario("no printer", [Snap("MENU"), "Enter", "P", Snap("NOTREADY"), "Esc", Snap("AFTER"), "Q"]),
     ],
     "Displays": [
         Scenario("43 rows", [Snap("MENU"), "Enter", Snap("PAGE"), "End", Snap("BOTTOM"), "F1", Snap("HELP"),
@@ -176,6 +208,10 @@ SCENARIOS = {
                  program="runpick", files=shelf(20, b"4\r\n")),
         Scenario("three columns", [Snap("MENU"), "Right", "Right", Snap("RIGHT"), "Down", Snap("DOWN"), "Esc"],
                  program="runpick", files=shelf(40)),
+        Scenario("usage", [], program="runpick", args=("/?",)),
+        Scenario("no programs", [], program="runpick",
+                 differs={"END": ((1,), "the message names the folder searched, C:\\ on DOS and the "
+                                        "POSIX folder's path on POSIX")}),
         Scenario("three columns monochrome", [Snap("MENU"), "Left", Snap("LEFT"), "Esc"],
                  program="runpick", files=shelf(31), machine="hercules"),
     ],
@@ -204,7 +240,9 @@ def run_posix(s, folder, out):
         target = os.path.join(folder, "RUNPICK.EXE")
     else:
         target = book(s.book)[1]
-    env = dict(os.environ, PATH=":".join(os.path.join(folder, d) for d in s.path) or "/nonexistent")
+    # DOSBox has no printer; neither has this side.
+    env = dict(os.environ, PATH=":".join(os.path.join(folder, d) for d in s.path) or "/nonexistent",
+               BOOKVIEW_PRINTER=os.path.join(folder, "no-printer", "lp"))
     done = subprocess.run([built("tests", "dos", "posix_screens"), s.program, target, s.machine, keys, out,
                            *s.args], cwd=folder, env=env, capture_output=True, timeout=60)
     assert done.returncode == 0, done.stderr.decode(errors="replace")
@@ -223,13 +261,19 @@ def run_dos(s):
     setup = ["md %s" % dos_name(d) for d in s.path if not any(n.startswith(d + "/") for _, n in s.files)]
     path = ";".join("C:\\" + dos_name(d) for d in s.path) or "C:\\NONE"
     result = dos.run_dos(feeder(), " ".join([command, *s.args]), s.steps, files, machine=s.machine,
-                         rows=s.rows, redirect=True, path=path, setup=setup)
+                         rows=s.rows, ems=s.ems, redirect=True, path=path, setup=setup)
     with _times_lock:
         TIMES.append((s.name, result.seconds))
     return result
 
 
-def screen_differences(name, dos_screen, posix_screen, allowed_rows, machine):
+def as_dos_row(screen, row, folder):
+    """A POSIX row's text with the C: folder's path written as on DOS."""
+    text = screen.text(row).rstrip().replace(folder + "/", "C:\\").replace("/", "\\")
+    return text.ljust(80)
+
+
+def screen_differences(name, dos_screen, posix_screen, machine, folder, differs):
     """Lines that describe how two screens differ; empty when they agree.
 
     The blink switch is seen through the BIOS copy of the mode register,
@@ -248,8 +292,9 @@ def screen_differences(name, dos_screen, posix_screen, allowed_rows, machine):
         return found
     if not dos_screen.cursor_hidden and dos_screen.cursor != posix_screen.cursor:
         found.append("%s: cursor at %s on DOS, %s on POSIX" % (name, dos_screen.cursor, posix_screen.cursor))
-    rows = [r for r in range(dos_screen.rows)
-            if r not in allowed_rows and dos_screen.cells[r] != posix_screen.cells[r]]
+    rows = [r for r in range(dos_screen.rows) if dos_screen.cells[r] != posix_screen.cells[r] and
+            (r + 1 not in differs or dos_screen.text(r) != as_dos_row(posix_screen, r, folder) or
+             [a for _, a in dos_screen.cells[r]] != [a for _, a in posix_screen.cells[r]])]
     if len(rows) > 3:
         found.append("%s: rows %s differ; the first three:" % (name, ",".join(str(r + 1) for r in rows)))
     for row in rows[:3]:
@@ -278,8 +323,8 @@ def compare(s):
         if sorted(dos_result.screens) != sorted(screens):
             found.append("screens: %s on DOS, %s on POSIX" % (sorted(dos_result.screens), sorted(screens)))
         for name in sorted(set(dos_result.screens) & set(screens)):
-            allowed = s.differs.get(name, ((), ""))[0]
-            found += screen_differences(name, dos_result.screens[name], screens[name], allowed, s.machine)
+            differs = s.differs.get(name, ((), ""))[0]
+            found += screen_differences(name, dos_result.screens[name], screens[name], s.machine, folder, differs)
         for stream, a, b in (("output", dos_result.out, out_text), ("error output", dos_result.err, err_text)):
             if a.replace("\r\n", "\n") != b:
                 found.append("%s: %r on DOS, %r on POSIX" % (stream, a, b))
@@ -335,6 +380,92 @@ class Runpick(unittest.TestCase):
         run_group(self, SCENARIOS["Runpick"])
 
 
+# ---- The DOS screens against the POSIX programs in a terminal
+
+# Key names of the scripts as tmux names them.
+TMUX_KEYS = {"Esc": "Escape", "PgDn": "NPage", "PgUp": "PPage", "Shift+Tab": "BTab", "Ctrl+Right": "C-Right",
+             "Ctrl+Left": "C-Left", "Ctrl+PgDn": "C-NPage", "Ctrl+PgUp": "C-PPage", "Alt+C": "M-c"}
+
+
+def terminal_colour(pc_colour):
+    """PC colours are BGR, the terminal's RGB."""
+    return (pc_colour & 0x0A) | (pc_colour & 1) << 2 | (pc_colour & 4) >> 2
+
+
+def terminal_cell(char, attr, blinking):
+    """What a 16-colour terminal shows for a PC cell: the character (None
+    where code page 437 has a glyph for a control code, which is not checked
+    here) and its colours, light grey on black being the terminal's own."""
+    fg = terminal_colour(attr & 0x0F)
+    bg = terminal_colour((attr >> 4 & 7) | (8 if attr & 0x80 and not blinking else 0))
+    if (fg, bg) == (7, 0):
+        fg = bg = None
+    shown = " " if char in (0, 0x20) else None if char < 0x20 or char in (0x7F, 0xFF) else bytes([char]).decode("cp437")
+    return shown, fg, bg, bool(attr & 0x80) and blinking
+
+
+def same_look(char, fg, bg, blink, got):
+    """A blank shows only its background, and black is the terminal's own."""
+    if char == " " and got.char == " ":
+        return (bg or 0) == (got.bg or 0)
+    return char in (None, got.char) and (fg, bg, blink) == (got.fg, got.bg, got.blink)
+
+
+def terminal_differences(expected, pane):
+    """How the pane differs from the DOS screen; empty when it shows the same."""
+    found = []
+    rows = tmux_harness.parse_coloured(pane.tmux("capture-pane", "-p", "-e", "-N", "-t", tmux_harness.SESSION))
+    for r in range(expected.rows):
+        row = rows[r] + [tmux_harness.Cell(" ")] * (80 - len(rows[r]))
+        for c in range(80):
+            char, fg, bg, blink = terminal_cell(*expected.cells[r][c], expected.blinking)
+            got = row[c]
+            if not same_look(char, fg, bg, blink, got):
+                found.append("row %d column %d: DOS %r %s/%s, terminal %r %s/%s" % (
+                    r + 1, c + 1, char, fg, bg, got.char, got.fg, got.bg))
+                break
+    if (pane.info("cursor_flag") == "0") != expected.cursor_hidden:
+        found.append("cursor shown on one and hidden on the other")
+    return found
+
+
+def compare_with_terminal(s):
+    dos_result = run_dos(s)
+    try:
+        program = book(s.book)[1]
+        with tmux_harness.Pane(" ".join([program, *s.args]), 80, s.rows) as pane:
+            found = []
+            for step in s.steps:
+                if isinstance(step, Snap):
+                    expected = dos_result.screens[step.name.upper()]
+                    try:
+                        pane.wait_until(lambda: not terminal_differences(expected, pane), step.name, 5)
+                    except AssertionError:
+                        found += ["%s: %s" % (step.name, d) for d in terminal_differences(expected, pane)]
+                elif isinstance(step, Text):
+                    pane.send("-l", step.text)
+                else:
+                    pane.send(TMUX_KEYS.get(step, step))
+            return found
+    finally:
+        dos_result.cleanup()
+
+
+@unittest.skipUnless(shutil.which("tmux"), "tmux is not installed")
+class Terminal(unittest.TestCase):
+    """A few scenarios against the real POSIX programs in tmux: characters
+    (but the control-code glyphs) and colours as the terminal shows them."""
+
+    def test_scenarios(self):
+        chosen = [s for group in ("Viewer", "Colours") for s in SCENARIOS[group]
+                  if s.name in ("start-up and section menu", "search hit and miss", "all 19 colour schemes")]
+        with ThreadPoolExecutor(PARALLEL) as pool:
+            results = list(pool.map(compare_with_terminal, chosen))
+        for s, found in zip(chosen, results):
+            with self.subTest(scenario=s.name):
+                self.assertEqual(found, [], "\n" + "\n".join(found))
+
+
 # ---- Bad input on DOS
 
 def full_floppy(path, free_clusters=1):
@@ -379,9 +510,17 @@ def broken_books():
     def flip(exe):
         exe[len(exe) - 2000] ^= 0x55
 
+    def unsound(exe):
+        """Nine blocks claimed, the checksum made to fit."""
+        size = int.from_bytes(exe[-8:-4], "little")
+        start = len(exe) - 16 - size
+        exe[start] = 9
+        exe[-4:] = zlib.crc32(bytes(exe[start:-16])).to_bytes(4, "little")
+
     return [("cut short", cut, "no book image is attached (or the file was cut short)"),
             ("a trailer claiming too much", trailer_claims_too_much, "the attached book image is cut short"),
-            ("damaged", flip, "the attached book image is damaged (its checksum differs)")]
+            ("damaged", flip, "the attached book image is damaged (its checksum differs)"),
+            ("unsound", unsound, "the attached book image is unsound: ")]
 
 
 class BadInput(unittest.TestCase):
@@ -404,8 +543,9 @@ class BadInput(unittest.TestCase):
                     posix = subprocess.run([posix_bad], capture_output=True, timeout=30)
                     self.assertEqual((result.exit_code, result.ending), (1, "N"))
                     self.assertEqual(posix.returncode, 1)
-                    self.assertEqual(result.err, "C:\\BAD.EXE: %s\r\n" % message)
-                    self.assertEqual(posix.stderr.decode(), "%s: %s\n" % (posix_bad, message))
+                    self.assertTrue(result.err.startswith("C:\\BAD.EXE: " + message), result.err)
+                    self.assertEqual(result.err.replace("C:\\BAD.EXE", posix_bad).replace("\r\n", "\n"),
+                                     posix.stderr.decode())
                 finally:
                     result.cleanup()
                     shutil.rmtree(folder, ignore_errors=True)

@@ -82,20 +82,41 @@ static_assert(upper_ascii(scan_ctrl_left) == scan_del && upper_ascii(scan_ctrl_r
               upper_ascii(scan_ctrl_pgdn) == scan_shift_f3);
 
 constexpr KeyAction extended_keys[] = {
-    {scan_up, line_up},          {scan_down, line_down},          {scan_pgdn, page_down},
-    {scan_pgup, page_up},        {scan_home, go_to_start},        {scan_ctrl_pgup, go_to_start},
-    {scan_end, go_to_end},       {scan_shift_f3, go_to_end},      {scan_left, scroll_left_1},
-    {scan_right, scroll_right_1}, {scan_shift_tab, scroll_left_8}, {scan_del, scroll_left_8},
-    {scan_shift_f1, scroll_right_8}, {scan_alt_c, cycle_colours}, {scan_f1, show_help},
+    {scan_up, line_up},
+    {scan_down, line_down},
+    {scan_pgdn, page_down},
+    {scan_pgup, page_up},
+    {scan_home, go_to_start},
+    {scan_ctrl_pgup, go_to_start},
+    {scan_end, go_to_end},
+    {scan_shift_f3, go_to_end},        // and Ctrl+PgDn
+    {scan_left, scroll_left_1},
+    {scan_right, scroll_right_1},
+    {scan_shift_tab, scroll_left_8},
+    {scan_del, scroll_left_8},         // and Ctrl+Left
+    {scan_shift_f1, scroll_right_8},   // and Ctrl+Right
+    {scan_alt_c, cycle_colours},
+    {scan_f1, show_help},
 };
 
 constexpr KeyAction character_keys[] = {
-    {' ', line_down},              {key_tab, scroll_right_8},  {'+', next_section_key},
-    {'-', previous_section},       {'B', toggle_mark},         {'S', save_position},
-    {key_ctrl_s, restore_position}, {'F', fresh_search},       {'R', repeat_search},
-    {key_ctrl_l, repeat_search},   {'I', show_info},           {'H', show_help},
-    {'M', menu_key},          {'P', print_key},     {'T', export_key},
-    {'X', launch_menu},       {key_esc, escape_key},
+    {' ', line_down},
+    {key_tab, scroll_right_8},
+    {'+', next_section_key},
+    {'-', previous_section},
+    {'B', toggle_mark},
+    {'S', save_position},
+    {key_ctrl_s, restore_position},
+    {'F', fresh_search},
+    {'R', repeat_search},
+    {key_ctrl_l, repeat_search},
+    {'I', show_info},
+    {'H', show_help},
+    {'M', menu_key},
+    {'P', print_key},
+    {'T', export_key},
+    {'X', launch_menu},
+    {key_esc, escape_key},
 };
 
 template <int N>

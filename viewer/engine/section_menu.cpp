@@ -106,8 +106,8 @@ uint8_t moved_choice(uint8_t key, uint8_t m)
     case scan_down: return m == n ? 1 : static_cast<uint8_t>(m + 1);
     case scan_home: return 1;
     case scan_end: return n;
-    case scan_left: return item_left(m);
-    case scan_right: return item_right(m);
+    case scan_left: return item_beside(m, false);
+    case scan_right: return item_beside(m, true);
     default: return m;
     }
 }
