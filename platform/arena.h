@@ -55,7 +55,8 @@ void swap_file_remove(const char* name);     // only when it is stale
 int32_t swap_disk_free(const char* name);    // bytes free where name lies; -1: no such place
 
 // Creates the file new (never an existing one), private to the user and
-// held by this program until swap_file_discard.
+// held by this program until swap_file_discard. DOS creates it hidden and
+// system; the choice of its name has ruled out an existing file.
 uint16_t swap_file_create(const char* name, uint16_t* handle);
 uint16_t swap_file_rewind(uint16_t handle);
 uint16_t swap_file_write(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
