@@ -92,6 +92,8 @@ class Launch:
     leftover: float = 0            # a swap file of that time (seconds) in the book's root
     floppy: bool = False           # the book on floppy A: (the swap file then goes to C:)
     child_dir: str = ""            # the child's folder on the book's drive, on the PATH
+    rows: int = 25
+    prompt: bool = True            # the key prompt can be read (the child left text mode)
 
 
 LAUNCHES = [
@@ -106,6 +108,8 @@ LAUNCHES = [
     Launch("child found along the PATH as .EXE", "[X:TESTCHLD notes.txt]Run the child", ems=False,
            child_dir="BIN", swap_files="LXSWAP1.$$$,"),
     Launch("book on a floppy: the swap file on C:", "[X:TESTCHLD.EXE]Run the child", ems=False, floppy=True),
+    Launch("50 rows back after a child that left graphics mode", "[X:TESTCHLD.EXE graphics]Draw",
+           rows=50, steps=[Snap("BEFORE"), "x"] + BACK, prompt=False),
     Launch("child not found", "[X:NOSUCH]Run nothing", swapped=None, shown="NOSUCH not found.  Press any key."),
     Launch("child fails to start after the swap-out", "[X:EMPTY.COM]Run an empty file", ems=False,
            files=[(b"", "EMPTY.COM")], swapped=None, shown="Cannot execute EMPTY.COM   Press any key."),
@@ -182,7 +186,7 @@ def run_launch(case, workdir):
         options = " -t floppy" if case.floppy else "" if case.room else " -freesize 0"
         setup, files = ('mount %s "%s"%s' % (drive.lower(), folder, options), drive + ":"), []
     return dos.run_dos(built("tests", "dos", "KEYFEED.COM"), drive + ":\\BOOK.EXE 5", case.steps, files,
-                       ems=case.ems, setup=setup, path=path)
+                       ems=case.ems, setup=setup, path=path, rows=case.rows)
 
 
 class Launching(unittest.TestCase):
@@ -228,8 +232,9 @@ class Launching(unittest.TestCase):
             self.assertEqual(swap_files_left(result.drive_c), [])
         if case.shown:
             self.assertEqual(result.screens["PROMPT"].text(9).strip(), case.shown)
-        elif case.exit == 0:
-            self.assertIn("Press any key to return to text viewer", result.screens["PROMPT"].text(24))
+        elif case.exit == 0 and case.prompt:
+            prompt = result.screens["PROMPT"]
+            self.assertIn("Press any key to return to text viewer", prompt.text(prompt.rows - 1))
         if case.same_screen:
             before, after = result.screens["BEFORE"], result.screens["AFTER"]
             self.assertEqual((after.cells, after.mode, after.blinking, after.cursor_hidden),

@@ -11,6 +11,7 @@
 ;   cut      cuts that file short
 ;   emsfree  frees every EMS handle (the parent's pages with them)
 ;   resident stays resident in 4 KB, so the parent's block cannot grow back
+;   graphics leaves the screen in graphics mode 13h
 ; and ends with exit code 0.
 ;
 ; An MZ program that asks for exactly its own memory (minimum = maximum).
@@ -144,6 +145,8 @@ start:
         je ems_free
         cmp eax, 'resi'
         je stay_resident
+        cmp eax, 'grap'
+        je graphics
         and eax, 0FFFFFFh
         cmp eax, 'cut'
         je cut
@@ -198,6 +201,11 @@ ems_free:
         inc dx
         cmp dx, 255
         jbe .next
+        jmp done
+
+graphics:
+        mov ax, 0013h
+        int 10h
         jmp done
 
 stay_resident:
