@@ -7,6 +7,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -41,11 +42,18 @@ uint32_t get_long(const uint8_t* p)
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
+// Why the last read_at failed: the system's reason, or a file that ended early.
+std::string read_failure_reason;
+
 bool read_at(int fd, uint8_t* to, size_t size, off_t at)
 {
     while (size > 0) {
         const ssize_t n = pread(fd, to, size, at);
-        if (n <= 0) return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            read_failure_reason = n < 0 ? std::strerror(errno) : "the file ends early";
+            return false;
+        }
         to += n;
         at += n;
         size -= static_cast<size_t>(n);
@@ -74,7 +82,7 @@ BookParts attached_book()
     char path[4096];
     if (own_program_path(path, sizeof path) != dos_ok) refuse("bookview", "cannot find its own file");
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) refuse(path, "cannot read its own file");
+    if (fd < 0) refuse(path, std::string("cannot read its own file: ") + std::strerror(errno));
     const off_t file_size = lseek(fd, 0, SEEK_END);
     uint8_t trailer[trailer_size];
     if (file_size < static_cast<off_t>(trailer_size) ||
@@ -88,7 +96,7 @@ BookParts attached_book()
     // The largest sound image is far smaller than the arena.
     auto* image = static_cast<uint8_t*>(arena_claim(size));
     if (image == nullptr) refuse(path, attached_problem(Attached::damaged));
-    if (!read_at(fd, image, size, image_start)) refuse(path, "cannot read its own file");
+    if (!read_at(fd, image, size, image_start)) refuse(path, "cannot read its own file: " + read_failure_reason);
     close(fd);
     if (crc32(image, size) != get_long(trailer + 12)) refuse(path, attached_problem(Attached::damaged));
     BookParts parts;

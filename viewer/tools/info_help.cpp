@@ -57,12 +57,16 @@ bool refill(LineReader& r)
 
 // The help file as a disk file; a device or pipe of that name counts as
 // no help file.
-bool open_help_file(uint16_t& handle)
+// False when there is no help file to show; error is then the code of the
+// open that failed, or dos_ok when none was found or it is a device.
+bool open_help_file(uint16_t& handle, uint16_t& error)
 {
     char path[82];
     view.help_path.to_zero_ended(path);
-    if (!view.help_available || platform::file_open(path, platform::access_read, &handle) != platform::dos_ok)
-        return false;
+    error = platform::dos_ok;
+    if (!view.help_available) return false;
+    error = platform::file_open(path, platform::access_read, &handle);
+    if (error != platform::dos_ok) return false;
     if (!platform::file_is_device(handle)) return true;
     platform::file_close(handle);
     return false;
@@ -148,8 +152,16 @@ void show_info()
 void show_help()
 {
     LineReader reader{};
-    if (!open_help_file(reader.handle)) {
-        show_message("Cannot find HELP.DOC");
+    uint16_t error = platform::dos_ok;
+    if (!open_help_file(reader.handle, error)) {
+        // Found at start and not readable now: the system's reason too.
+        String255 message{};
+        message.assign("Cannot find HELP.DOC");
+        if (error != platform::dos_ok) {
+            message.append(": ");
+            message.append(platform::error_reason(error));
+        }
+        show_message(message);
         return;
     }
     const ToolColours c = tool_colours();
