@@ -29,7 +29,10 @@ MEDIUM_NONE equ 2               ; run the child with the program resident
 DISK_CHUNK  equ 32768
 EMS_PAGE    equ 16384
 
-; The request (platform/dos/swap.cpp, DosRun).
+; The request (platform/dos/child.cpp, DosRun); the stub keeps all of it but
+; the tail, which goes to the PSP's own place for one (80h), with the two
+; file control blocks at 5Ch and 6Ch. The PSP stays while the child runs,
+; and the program's own command line was copied out of it at start.
 struc run
     .medium:    resb 1
     .unused:    resb 1
@@ -53,8 +56,12 @@ dos_run:
     push cs
     pop es
     mov di, work
-    mov cx, run_size
+    mov cx, run.tail
     cld
+    rep movsb
+    mov es, [cs:work + run.psp] ; the tail where DOS keeps one: PSP:80h
+    mov di, 80h
+    mov cx, 128
     rep movsb
     cli
     mov ax, cs
@@ -92,18 +99,22 @@ exec_child:
     mov es, [work + run.psp]
     mov ax, [es:2Ch]
     mov [exec_block], ax        ; the environment
-    mov [exec_block + 4], cs
-    mov [exec_block + 8], cs
-    mov [exec_block + 12], cs
+    mov [exec_block + 4], es    ; the tail and the FCBs in the PSP
+    mov [exec_block + 8], es
+    mov [exec_block + 12], es
+    push ds
+    push es
+    pop ds
+    mov si, 81h                 ; the first two words into the FCBs
+    mov di, 5Ch
+    mov ax, 2901h
+    int 21h
+    mov di, 6Ch
+    mov ax, 2901h
+    int 21h
+    pop ds
     push cs
     pop es
-    mov si, work + run.tail + 1 ; the first two words into the FCBs
-    mov di, fcb1
-    mov ax, 2901h
-    int 21h
-    mov di, fcb2
-    mov ax, 2901h
-    int 21h
     mov dx, work + run.path
     mov bx, exec_block
     mov [exec_sp], sp
@@ -341,11 +352,9 @@ block_size  dw 0                ; paragraphs before the shrink
 exec_sp     dw 0
 reading     db 0
             db 0
-exec_block  dw 0, run.tail + work, 0, fcb1, 0, fcb2, 0
-fcb1        times 16 db 0
-fcb2        times 16 db 0
-work        times run_size db 0
-            times 256 db 0      ; the stub's own stack
+exec_block  dw 0, 80h, 0, 5Ch, 0, 6Ch, 0
+work        times run.tail db 0
+            times 128 db 0      ; the stub's own stack
 stack_top:
 
 section .note.GNU-stack noalloc noexec nowrite progbits

@@ -112,7 +112,7 @@ LAUNCHES = [
            rows=50, steps=[Snap("BEFORE"), "x"] + BACK, prompt=False),
     Launch("child not found", "[X:NOSUCH]Run nothing", swapped=None, shown="NOSUCH not found.  Press any key."),
     Launch("child fails to start after the swap-out", "[X:EMPTY.COM]Run an empty file", ems=False,
-           files=[(b"", "EMPTY.COM")], swapped=None, shown="Cannot execute EMPTY.COM   Press any key."),
+           files=[(b"", "EMPTY.COM")], swapped=None, shown="Cannot execute EMPTY.COM: Access denied   Press any key."),
     Launch("child needing most of the memory runs swapped", "[X:HUNGRY.EXE]Run the hungry child",
            files=[(HUNGRY, "HUNGRY.EXE")], swapped="ran"),
     Launch("child needing most of the memory, resident", "[X -S:HUNGRY.EXE]Run the hungry child",
