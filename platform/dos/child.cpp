@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint8_t medium_none = 2;     // the program stays resident
 constexpr int path_capacity = 79;
 constexpr int tail_capacity = 126;
 
@@ -31,7 +30,10 @@ DosRun run;
 
 } // namespace
 
-extern "C" uint16_t dos_run(DosRun* run);
+extern "C" {
+uint16_t dos_run(DosRun* run);        // resident
+uint16_t dos_swap_run(DosRun* run);   // swapped out
+}
 
 namespace platform {
 
@@ -41,7 +43,7 @@ namespace {
 
 // A path that does not fit is refused, not cut: a cut path would name
 // another program. The arguments are cut to the tail's 126 characters.
-uint16_t run_child(uint8_t medium, const char* path, const char* arguments)
+uint16_t run_child(uint16_t (*start)(DosRun*), const char* path, const char* arguments)
 {
     int n = 0;
     for (; path[n] != 0; ++n) {
@@ -54,10 +56,9 @@ uint16_t run_child(uint8_t medium, const char* path, const char* arguments)
         run.tail[length + 1] = static_cast<uint8_t>(arguments[length]);
     run.tail[0] = length;
     run.tail[length + 1] = 13;
-    run.medium = medium;
     run.psp = psp();
     hand_back_vectors();
-    const uint16_t result = dos_run(&run);
+    const uint16_t result = start(&run);
     take_vectors();
     return result;
 }
@@ -66,16 +67,17 @@ uint16_t run_child(uint8_t medium, const char* path, const char* arguments)
 
 uint16_t exec_program(const char* path, const char* arguments)
 {
-    return run_child(medium_none, path, arguments);
+    return run_child(dos_run, path, arguments);
 }
 
 uint16_t run_swapped_out(uint8_t medium, uint32_t size, uint16_t handle, const uint8_t* ems_frame,
                          const char* path, const char* arguments)
 {
+    run.medium = medium;
     run.size = size;
     run.handle = handle;
     run.frame = static_cast<uint16_t>((reinterpret_cast<uintptr_t>(ems_frame) + (uint32_t{data_segment} << 4)) >> 4);
-    return run_child(medium, path, arguments);
+    return run_child(dos_swap_run, path, arguments);
 }
 
 } // namespace platform

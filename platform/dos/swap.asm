@@ -8,12 +8,15 @@
 ; keeps its own copy of the request, its own stack, and calls only DOS and
 ; the EMS driver.
 ;
-; uint16_t dos_run(DosRun* run): the record in DS, its offset in AX
-; (regparm 3). Returns 0 when the child ran, a DOS EXEC error, or 1 when the
-; swap-out or the shrink failed (then nothing was given up). A region that
-; cannot be had back ends the program at once, without its exit steps:
-; 255 the block cannot be grown back, 254 the swap file cannot be read back
-; whole and unchanged, 253 the same for expanded memory.
+; uint16_t dos_run(DosRun* run) starts the child with the program resident,
+; uint16_t dos_swap_run(DosRun* run) swapped out: the record in DS, its
+; offset in AX (regparm 3). They return 0 when the child ran, a DOS EXEC
+; error, or 1 when the swap-out or the shrink failed (then nothing was given
+; up). A region that cannot be had back ends the program at once, without
+; its exit steps: 255 the block cannot be grown back, 254 the swap file cannot
+; be read back whole and unchanged, 253 the same for expanded memory. The
+; swap-out has a section of its own, so that a program that only starts
+; children resident (runpick) carries the start alone.
 bits 16
 cpu 386
 
@@ -21,10 +24,10 @@ section .swap_resident progbits alloc exec write align=16
 
 extern _swap_boundary
 global dos_run
+global dos_swap_run
 
 MEDIUM_DISK equ 0
 MEDIUM_EMS  equ 1
-MEDIUM_NONE equ 2               ; run the child with the program resident
 
 DISK_CHUNK  equ 32768
 EMS_PAGE    equ 16384
@@ -70,30 +73,7 @@ dos_run:
     sti
     mov ds, ax
     mov word [result], 1
-    mov ax, _swap_boundary
-    shr ax, 4
-    mov bx, cs
-    add ax, bx
-    mov [region], ax
-    cmp byte [work + run.medium], MEDIUM_NONE
-    je exec_child
-    call region_sum
-    mov [sum], eax
-    mov byte [reading], 0
-    call move_region
-    jc back                     ; the swap-out failed: everything is still here
-
-    mov ax, [work + run.psp]    ; shrink to the boundary
-    mov es, ax
-    dec ax
-    mov fs, ax
-    mov ax, [fs:3]              ; the block's size, from its memory control block
-    mov [block_size], ax
-    mov bx, [region]
-    sub bx, [work + run.psp]
-    mov ah, 4Ah
-    int 21h
-    jc back                     ; nothing was given up
+    jmp [before_exec]           ; the child, or first the swap-out
 
 exec_child:
     mov es, [work + run.psp]
@@ -131,9 +111,74 @@ exec_child:
     xor ax, ax
 .failed:
     mov [result], ax
-    cmp byte [work + run.medium], MEDIUM_NONE
-    je back
+    jmp [after_exec]            ; back, or first the swap-in
 
+back:
+    mov word [before_exec], exec_child
+    mov word [after_exec], back
+    mov ax, [result]
+    cli
+    mov ss, [cs:caller_ss]
+    mov esp, [cs:caller_esp]
+    sti
+    mov ds, [cs:caller_ds]
+    push ds
+    pop es
+    movzx eax, ax
+    pop ebp
+    pop edi
+    pop esi
+    pop ebx
+    o32 ret
+
+align 4
+caller_esp  dd 0
+caller_ss   dw 0
+caller_ds   dw 0
+result      dw 0
+exec_sp     dw 0
+before_exec dw exec_child
+after_exec  dw back
+exec_block  dw 0, 80h, 0, 5Ch, 0, 6Ch, 0
+work        times run.tail db 0
+            times 128 db 0      ; the stub's own stack
+stack_top:
+
+; ---- The swap-out and the swap-in
+
+section .swap_resident.swap progbits alloc exec write align=4
+
+dos_swap_run:
+    mov word [cs:before_exec], swap_out
+    mov word [cs:after_exec], swap_in
+    jmp dos_run
+
+swap_out:
+    mov ax, _swap_boundary
+    shr ax, 4
+    mov bx, cs
+    add ax, bx
+    mov [region], ax
+    call region_sum
+    mov [sum], eax
+    mov byte [reading], 0
+    call move_region
+    jc back                     ; the swap-out failed: everything is still here
+
+    mov ax, [work + run.psp]    ; shrink to the boundary
+    mov es, ax
+    dec ax
+    mov fs, ax
+    mov ax, [fs:3]              ; the block's size, from its memory control block
+    mov [block_size], ax
+    mov bx, [region]
+    sub bx, [work + run.psp]
+    mov ah, 4Ah
+    int 21h
+    jc back                     ; nothing was given up
+    jmp exec_child
+
+swap_in:
     mov es, [work + run.psp]    ; the block back to its size
     mov bx, [block_size]
     mov ah, 4Ah
@@ -157,23 +202,7 @@ exec_child:
     mov ah, 4Ch
     int 21h
 
-back:
-    mov ax, [result]
-    cli
-    mov ss, [cs:caller_ss]
-    mov esp, [cs:caller_esp]
-    sti
-    mov ds, [cs:caller_ds]
-    push ds
-    pop es
-    movzx eax, ax
-    pop ebp
-    pop edi
-    pop esi
-    pop ebx
-    o32 ret
-
-; FNV-1a over the region's 32-bit words (and its last bytes): EAX.
+; FNV-1a over the region's 32-bit words (the region is whole paragraphs): EAX.
 region_sum:
     mov eax, 2166136261
     mov edx, [work + run.size]
@@ -190,22 +219,11 @@ region_sum:
     mov fs, bx
     xor si, si
 .word:
-    cmp cx, 4
-    jb .byte
     xor eax, [fs:si]
     imul eax, eax, 16777619
     add si, 4
     sub cx, 4
-    jmp .word
-.byte:
-    jcxz .next
-    movzx edi, byte [fs:si]
-    xor eax, edi
-    imul eax, eax, 16777619
-    inc si
-    dec cx
-    jmp .byte
-.next:
+    jnz .word
     add bx, DISK_CHUNK / 16
     jmp .chunk
 .done:
@@ -313,10 +331,8 @@ ems_move:
 .copy:
     mov ds, ax
     mov es, bx
-    shr cx, 1
-    rep movsw
-    adc cx, cx
-    rep movsb
+    shr cx, 2                   ; whole paragraphs: whole double words
+    rep movsd
     pop es
     pop ds
     inc word [page]
@@ -336,25 +352,15 @@ ems_move:
     stc
     ret
 
-; ---- The work area
+; ---- The swap's work area
 
 align 4
 sum         dd 0
 left        dd 0
-caller_esp  dd 0
-caller_ss   dw 0
-caller_ds   dw 0
-result      dw 0
 region      dw 0                ; the boundary's paragraph
 chunk_at    dw 0                ; the chunk's paragraph
 page        dw 0
 block_size  dw 0                ; paragraphs before the shrink
-exec_sp     dw 0
 reading     db 0
-            db 0
-exec_block  dw 0, 80h, 0, 5Ch, 0, 6Ch, 0
-work        times run.tail db 0
-            times 128 db 0      ; the stub's own stack
-stack_top:
 
 section .note.GNU-stack noalloc noexec nowrite progbits
