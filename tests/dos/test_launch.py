@@ -322,7 +322,7 @@ def figures():
 if __name__ == "__main__":
     BUILD = os.path.abspath(sys.argv[1])
     if "--figures" in sys.argv:
-        if dos.dosbox_missing() is None and os.path.exists(built("tests", "dos", "TESTCHLD.EXE")):
+        if shutil.which("dosbox") and os.path.exists(built("tests", "dos", "TESTCHLD.EXE")):
             print("\n".join(figures()))
         sys.exit(0)
     outcome = unittest.main(argv=[sys.argv[0], *sys.argv[2:]], exit=False, verbosity=2).result
