@@ -7,7 +7,9 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -23,18 +25,23 @@ namespace platform {
 
 namespace {
 
-[[noreturn]] void refuse(const std::string& path, const std::string& problem)
+// Says why the program cannot start, without taking memory: the refusal for
+// want of memory comes when the heap has none left.
+[[noreturn]] void refuse(const char* path, const char* problem, const char* detail = "")
 {
-    const std::string message = path + ": " + problem + "\n";
-    write_stderr(reinterpret_cast<const uint8_t*>(message.data()),
-                 static_cast<uint16_t>(message.size()));
+    char message[4400];
+    const int n = std::snprintf(message, sizeof message, "%s: %s%s\n", path, problem, detail);
+    const size_t length = n < 0 ? 0 : std::min(static_cast<size_t>(n), sizeof message - 1);
+    write_stderr(reinterpret_cast<const uint8_t*>(message), static_cast<uint16_t>(length));
     std::exit(1);
 }
 
-[[noreturn]] void refuse_for_memory(const std::string& path)
+[[noreturn]] void refuse_for_memory(const char* path)
 {
-    refuse(path, "not enough memory to start (" + std::to_string(arena_capacity / 1024) +
-                     " KB of working memory cannot be had)");
+    char problem[80];
+    std::snprintf(problem, sizeof problem, "not enough memory to start (%u KB of working memory cannot be had)",
+                  static_cast<unsigned>(arena_capacity / 1024));
+    refuse(path, problem);
 }
 
 uint32_t get_long(const uint8_t* p)
@@ -43,7 +50,7 @@ uint32_t get_long(const uint8_t* p)
 }
 
 // Why the last read_at failed: the system's reason, or a file that ended early.
-std::string read_failure_reason;
+const char* read_failure_reason = "";
 
 bool read_at(int fd, uint8_t* to, size_t size, off_t at)
 {
@@ -82,28 +89,28 @@ BookParts attached_book()
     char path[4096];
     if (own_program_path(path, sizeof path) != dos_ok) refuse("bookview", "cannot find its own file");
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) refuse(path, std::string("cannot read its own file: ") + std::strerror(errno));
+    if (fd < 0) refuse(path, "cannot read its own file: ", std::strerror(errno));
     const off_t file_size = lseek(fd, 0, SEEK_END);
     uint8_t trailer[trailer_size];
     if (file_size < static_cast<off_t>(trailer_size) ||
         !read_at(fd, trailer, trailer_size, file_size - static_cast<off_t>(trailer_size)) ||
         std::memcmp(trailer, attached_magic, 8) != 0)
-        refuse(path, attached_problem(Attached::none));
+        refuse(path, attached_fault::none);
     const uint32_t size = get_long(trailer + 8);
     const off_t image_start = file_size - static_cast<off_t>(trailer_size) - static_cast<off_t>(size);
-    if (image_start < 0) refuse(path, attached_problem(Attached::cut_short));
+    if (image_start < 0) refuse(path, attached_fault::cut_short);
     if (arena_region() == nullptr) refuse_for_memory(path);
     // The largest sound image is far smaller than the arena.
     auto* image = static_cast<uint8_t*>(arena_claim(size));
-    if (image == nullptr) refuse(path, attached_problem(Attached::damaged));
-    if (!read_at(fd, image, size, image_start)) refuse(path, "cannot read its own file: " + read_failure_reason);
+    if (image == nullptr) refuse(path, attached_fault::damaged);
+    if (!read_at(fd, image, size, image_start)) refuse(path, "cannot read its own file: ", read_failure_reason);
     close(fd);
-    if (crc32(image, size) != get_long(trailer + 12)) refuse(path, attached_problem(Attached::damaged));
+    if (crc32(image, size) != get_long(trailer + 12)) refuse(path, attached_fault::damaged);
     BookParts parts;
     try {
         StoredBook checked;
         const std::string problem = read_image(image, size, checked);
-        if (!problem.empty()) refuse(path, attached_fault::unsound + problem);
+        if (!problem.empty()) refuse(path, attached_fault::unsound, problem.c_str());
         parts = parts_in(image, checked);
     } catch (const std::bad_alloc&) {
         refuse_for_memory(path);
