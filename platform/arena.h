@@ -5,6 +5,7 @@
 // takes it again afterwards.
 #pragma once
 #include <cstdint>
+#include "common/pstring.h"
 
 namespace platform {
 
@@ -38,7 +39,7 @@ bool arena_reclaim();
 // (expanded memory).
 enum SwapMedium : uint8_t { swap_medium_disk = 0, swap_medium_ems = 1 };
 uint16_t run_swapped_out(uint8_t medium, uint32_t size, uint16_t handle, const uint8_t* ems_frame,
-                         const char* path, const char* arguments);
+                         Text path, Text arguments);
 
 // The swap file. Its directory is the user's temporary directory, the place
 // DOS gives the root of the hard disk. Names are zero-ended; results are DOS

@@ -43,17 +43,13 @@ namespace {
 
 // A path that does not fit is refused, not cut: a cut path would name
 // another program. The arguments are cut to the tail's 126 characters.
-uint16_t run_child(uint16_t (*start)(DosRun*), const char* path, const char* arguments)
+uint16_t run_child(uint16_t (*start)(DosRun*), Text path, Text arguments)
 {
-    int n = 0;
-    for (; path[n] != 0; ++n) {
-        if (n == path_capacity) return dos_path_not_found;
-        run.path[n] = path[n];
-    }
-    run.path[n] = 0;
-    uint8_t length = 0;
-    for (; arguments[length] != 0 && length < tail_capacity; ++length)
-        run.tail[length + 1] = static_cast<uint8_t>(arguments[length]);
+    if (path.length() > path_capacity) return dos_path_not_found;
+    for (int i = 0; i < path.length(); ++i) run.path[i] = static_cast<char>(path[i]);
+    run.path[path.length()] = 0;
+    const uint8_t length = static_cast<uint8_t>(arguments.length() < tail_capacity ? arguments.length() : tail_capacity);
+    for (int i = 0; i < length; ++i) run.tail[i + 1] = arguments[i];
     run.tail[0] = length;
     run.tail[length + 1] = 13;
     run.psp = psp();
@@ -63,15 +59,24 @@ uint16_t run_child(uint16_t (*start)(DosRun*), const char* path, const char* arg
     return result;
 }
 
+// A zero-ended string as a text, cut to 255 characters: a path that long is
+// refused all the same.
+Text text_of(const char* s)
+{
+    uint8_t n = 0;
+    while (s[n] != 0 && n < 255) ++n;
+    return Text(reinterpret_cast<const uint8_t*>(s), n);
+}
+
 } // namespace
 
 uint16_t exec_program(const char* path, const char* arguments)
 {
-    return run_child(dos_run, path, arguments);
+    return run_child(dos_run, text_of(path), text_of(arguments));
 }
 
 uint16_t run_swapped_out(uint8_t medium, uint32_t size, uint16_t handle, const uint8_t* ems_frame,
-                         const char* path, const char* arguments)
+                         Text path, Text arguments)
 {
     run.medium = medium;
     run.size = size;

@@ -139,18 +139,11 @@ void swap_file_remove(const char* name)
     file_delete(name);
 }
 
-// Sectors per cluster times bytes per sector (taken to 16 bits) times free
-// clusters; -1 for an invalid drive.
+// The free bytes of the name's drive (0 for an invalid one).
 int32_t swap_disk_free(const char* name)
 {
-    const uint8_t drive = name[0] != 0 && name[1] == ':' ? static_cast<uint8_t>((name[0] & ~0x20) - 'A' + 1)
-                                                         : static_cast<uint8_t>(current_drive() + 1);
-    DosRegs r = regs(0x3600);
-    r.dx = drive;
-    call(0x21, r);
-    if (r.ax == 0xFFFF) return -1;
-    const uint16_t cluster = static_cast<uint16_t>(r.ax * r.cx);
-    return static_cast<int32_t>(uint32_t{cluster} * r.bx);
+    const bool on_drive = name[0] != 0 && name[1] == ':';
+    return static_cast<int32_t>(disk_free(on_drive ? static_cast<uint8_t>((name[0] & ~0x20) - 'A' + 1) : 0));
 }
 
 // Hidden and system; an existing file of that name is cut to nothing.

@@ -21,47 +21,44 @@ using namespace dos;
 
 namespace {
 
-// The vectors the program takes over, and their owners of before.
+// The vectors the program takes over: [0] its own handler, [1] the owner's
+// of before.
 struct Vector {
     uint8_t number;
     void (*handler)();
-    uint16_t old_offset, old_segment;
+    uint16_t offset[2], segment[2];
 };
 Vector vectors[] = {
-    {0x23, dos_break_handler, 0, 0},
-    {0x24, dos_critical_handler, 0, 0},
+    {0x23, dos_break_handler, {}, {}},
+    {0x24, dos_critical_handler, {}, {}},
 };
 
-void set_vector(uint8_t number, uint16_t segment, uint16_t offset)
+void set_vectors(int owner)
 {
-    DosRegs r = regs(static_cast<uint16_t>(0x2500 | number));
-    r.ds = segment;
-    r.dx = offset;
-    int21(r);
+    for (const Vector& v : vectors) {
+        DosRegs r = regs(static_cast<uint16_t>(0x2500 | v.number));
+        r.ds = v.segment[owner];
+        r.dx = v.offset[owner];
+        int21(r);
+    }
 }
 
 } // namespace
 
-void take_vectors()
-{
-    uint16_t code_segment;
-    asm("movw %%cs, %0" : "=r"(code_segment));
-    for (const Vector& v : vectors)
-        set_vector(v.number, code_segment, static_cast<uint16_t>(reinterpret_cast<uintptr_t>(v.handler)));
-}
-
-void hand_back_vectors()
-{
-    for (const Vector& v : vectors) set_vector(v.number, v.old_segment, v.old_offset);
-}
+void take_vectors() { set_vectors(0); }
+void hand_back_vectors() { set_vectors(1); }
 
 void dos_start()
 {
+    uint16_t code_segment;
+    asm("movw %%cs, %0" : "=r"(code_segment));
     for (Vector& v : vectors) {
         DosRegs r = regs(static_cast<uint16_t>(0x3500 | v.number));
         int21(r);
-        v.old_offset = r.bx;
-        v.old_segment = r.es;
+        v.offset[1] = r.bx;
+        v.segment[1] = r.es;
+        v.offset[0] = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(v.handler));
+        v.segment[0] = code_segment;
     }
     take_vectors();
     process_init();

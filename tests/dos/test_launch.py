@@ -302,17 +302,17 @@ def figures():
     the swapped-out viewer, the resident viewer and runpick, each beside what
     it sees started alone."""
     free_alone = int(alone()["free"])
-    cases = [Launch("viewer swapped out to EMS", "[X:TESTCHLD.EXE]x"),
-             Launch("viewer swapped out to the swap file", "[X:TESTCHLD.EXE]x", ems=False),
+    cases = [Launch("viewer swapped to EMS", "[X:TESTCHLD.EXE]x"),
+             Launch("viewer swapped to file", "[X:TESTCHLD.EXE]x", ems=False),
              Launch("viewer resident (-S)", "[X -S:TESTCHLD.EXE]x")]
     workdirs = [tempfile.mkdtemp(prefix="dos-figures-") for _ in cases]
     with ThreadPoolExecutor(PARALLEL) as pool:
         results = list(pool.map(run_launch, cases, workdirs)) + [pool.submit(run_runpick).result()]
     rows = []
-    for name, result in zip([c.name for c in cases] + ["runpick"], results):
+    for name, result in zip([c.name for c in cases] + ["under runpick"], results):
         free = int(child_lines(result.drive_c)[0]["free"])
         goal = " (goal 99 %)" if "swapped" in name else ""
-        rows.append("DOS child's free memory, %s\tbytes\t%d\tstarted alone%s\t%d" % (name, free, goal, free_alone))
+        rows.append("DOS child free, %s\tbytes\t%d\tstarted alone%s\t%d" % (name, free, goal, free_alone))
         result.cleanup()
     for workdir in workdirs:
         shutil.rmtree(workdir, ignore_errors=True)

@@ -5,20 +5,6 @@
 #include "platform/arena.h"
 #include "viewer/launch/swap.h"
 
-namespace {
-
-constexpr int path_capacity = 255;
-constexpr int tail_capacity = 126;
-
-void keep_zero_ended(char* out, Text text, int capacity)
-{
-    const int n = text.length() < capacity ? text.length() : capacity;
-    for (int i = 0; i < n; ++i) out[i] = static_cast<char>(text[i]);
-    out[n] = 0;
-}
-
-} // namespace
-
 uint16_t exec_swapped(Text path, Text arguments)
 {
     uint8_t medium;
@@ -32,10 +18,6 @@ uint16_t exec_swapped(Text path, Text arguments)
     } else {
         return 1;
     }
-    char program[path_capacity + 1];
-    char tail[tail_capacity + 1];
-    keep_zero_ended(program, path, path_capacity);
-    keep_zero_ended(tail, arguments, tail_capacity);
     return platform::run_swapped_out(medium, static_cast<uint32_t>(swap_state.swap_size), handle,
-                                     swap_state.ems_frame, program, tail);
+                                     swap_state.ems_frame, path, arguments);
 }
