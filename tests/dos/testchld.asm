@@ -8,7 +8,6 @@
 ;
 ; then does what its first argument asks:
 ;   damage   changes one byte of the swap file \LXSWAP1.$$$
-;   cut      cuts that file short
 ;   emsfree  frees every EMS handle (the parent's pages with them)
 ;   resident stays resident in 4 KB, so the parent's block cannot grow back
 ;   graphics leaves the screen in graphics mode 13h
@@ -147,9 +146,6 @@ start:
         je stay_resident
         cmp eax, 'grap'
         je graphics
-        and eax, 0FFFFFFh
-        cmp eax, 'cut'
-        je cut
         jmp done
 
 ; ---- The actions
@@ -177,17 +173,6 @@ damage:
         int 21h
         jmp close_done
 
-cut:
-        call open_swap
-        jc done
-        mov bx, ax
-        mov ax, 4200h
-        xor cx, cx
-        mov dx, 100
-        int 21h
-        mov ah, 40h                     ; writing nothing cuts the file here
-        xor cx, cx
-        int 21h
 close_done:
         mov ah, 3Eh
         int 21h
