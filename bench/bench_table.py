@@ -9,8 +9,12 @@ with their minimum and maximum (a warm-up round not counted).
   pack_bench        packed size of five families of English the phrase
                     table was not made from (gzip -9 and xz -9); the time
                     of packing the largest book (gzip -9 of its source)
-  dos_sizes         the DOS programs' code and data segments and files
+  dos_sizes         the DOS programs' code and data segments and files, and
+                    the part of the viewer that stays while a child runs
                     (beside the size goals)
+  test_launch       the memory a DOS child sees free under the swapped-out
+                    viewer, the resident one and runpick (beside what it sees
+                    started alone); in DOSBox, left out when it is missing
 
 Usage: bench_table.py BUILD_DIR [ROUNDS]   (ROUNDS defaults to 5)
 """
@@ -26,7 +30,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import terminal_figures  # noqa: E402
 
 LINE = "%-44s %-10s %-22s %-22s %-14s %-20s %s"
-DOS_SIZES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "programs", "dos", "dos_sizes.py")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+DOS_SIZES = os.path.join(ROOT, "programs", "dos", "dos_sizes.py")
+DOS_LAUNCH = os.path.join(ROOT, "tests", "dos", "test_launch.py")
 
 
 def spread(values, digits=2):
@@ -106,6 +112,15 @@ def dos_table(build):
                       "" if other == "no goal" else "met" if within else "NOT MET"))
 
 
+def dos_launch_table(build):
+    """What a DOS child sees free, beside what it sees started alone."""
+    out = subprocess.run([sys.executable, DOS_LAUNCH, build, "--figures"], capture_output=True, text=True,
+                         check=True).stdout
+    for line in out.splitlines():
+        name, unit, ours, other, theirs = line.split("\t")
+        print(LINE % (name, unit, ours, theirs, other, "-", ""))
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
@@ -114,6 +129,7 @@ def main():
     lines, blocks = terminal_table(build, rounds)
     packing_table(build, rounds)
     dos_table(build)
+    dos_launch_table(build)
     print("Medians [min-max] of %d rounds after a warm-up; the book has %d lines in %d blocks; "
           "per Down the mean of %d presses." % (rounds, lines, blocks, terminal_figures.PRESSES))
 
