@@ -116,8 +116,10 @@ struct Formatted {
     int p1 = 0, p2 = 0;
     std::string text;
 };
-constexpr unsigned kept = 512;
-Formatted recent[kept];
+// Four results for each of 128 keys' remainders, the oldest replaced.
+constexpr unsigned sets = 128, ways = 4;
+Formatted recent[sets][ways];
+uint8_t oldest[sets];
 } // namespace
 
 std::string format(const std::string& cap, int p1, int p2)
@@ -127,8 +129,13 @@ std::string format(const std::string& cap, int p1, int p2)
     uint64_t key = reinterpret_cast<uintptr_t>(cap.data()) >> 3 ^ static_cast<uint64_t>(p1) * 0x9E3779B97F4A7C15u ^
                    static_cast<uint64_t>(p2) * 0xC2B2AE3D27D4EB4Fu;
     key ^= key >> 29;
-    Formatted& slot = recent[key % kept];
-    if (slot.p1 != p1 || slot.p2 != p2 || slot.cap != cap) slot = {cap, p1, p2, expanded(tiparm(cap.c_str(), p1, p2))};
+    Formatted* set = recent[key % sets];
+    for (unsigned way = 0; way < ways; ++way)
+        if (set[way].p1 == p1 && set[way].p2 == p2 && set[way].cap == cap) return set[way].text;
+    uint8_t& victim = oldest[key % sets];
+    Formatted& slot = set[victim];
+    victim = static_cast<uint8_t>((victim + 1) % ways);
+    slot = {cap, p1, p2, expanded(tiparm(cap.c_str(), p1, p2))};
     return slot.text;
 }
 
