@@ -1,7 +1,7 @@
 """The viewer in a terminal, next to less on the same text.
 
-A book of the largest size (16800 lines in 7 blocks, text wrapped from the
-licence texts on the machine) is packed, and both programs run as whole
+A book of the most lines (16800, 650 KB of text wrapped at 41 columns from
+the licence texts on the machine) is packed, and both programs run as whole
 processes on it in pseudo-terminals of our own, 80x25 and 80x50, with a
 clean environment (TERM=xterm-256color, LANG=C.UTF-8, a plain PATH, an
 empty home):
@@ -35,7 +35,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pty_program import PtyProgram, key_bytes  # noqa: E402
 
 LINES = 16800
-WIDTH = 41          # 650 KB of text: the book fills all 7 blocks
+WIDTH = 41          # 650 KB of text, lines of 38 characters on average
 PRESSES = 60
 LAUNCHES = 10
 SIZES = (25, 50)
