@@ -1,6 +1,6 @@
-// The book image at the end of the program's own file, read and checked once
-// at start. Only the trailer and the image are read, the image straight into
-// the bottom of the arena, so that the engine works on it there and a child
+// The book image in the program's own file, read and checked once at start.
+// Only what locates the image and the image itself are read, the image
+// straight into the bottom of the arena, so that the engine works on it there and a child
 // run swaps it out with the rest of the working memory.
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,11 +8,11 @@
 #include <malloc.h>
 #endif
 #include <cstdlib>
-#include <cstring>
 #include "platform/arena.h"
 #include "platform/book.h"
 #include "platform/host.h"
 #include "platform/book/book_container.h"
+#include "platform/book/visible_text.h"
 
 namespace platform {
 
@@ -20,15 +20,10 @@ namespace {
 
 [[noreturn]] void refuse(const std::string& path, const std::string& problem)
 {
-    const std::string message = path + ": " + problem + "\n";
+    const std::string message = visible_text(path + ": " + problem) + "\n";
     write_stderr(reinterpret_cast<const uint8_t*>(message.data()),
                  static_cast<uint16_t>(message.size()));
     std::exit(1);
-}
-
-uint32_t get_long(const uint8_t* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 bool read_at(int fd, uint8_t* to, size_t size, off_t at)
@@ -66,20 +61,19 @@ BookParts attached_book()
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) refuse(path, "cannot read its own file");
     const off_t file_size = lseek(fd, 0, SEEK_END);
-    uint8_t trailer[trailer_size];
-    if (file_size < static_cast<off_t>(trailer_size) ||
-        !read_at(fd, trailer, trailer_size, file_size - static_cast<off_t>(trailer_size)) ||
-        std::memcmp(trailer, attached_magic, 8) != 0)
-        refuse(path, attached_problem(Attached::none));
-    const uint32_t size = get_long(trailer + 8);
-    const off_t image_start = file_size - static_cast<off_t>(trailer_size) - static_cast<off_t>(size);
-    if (image_start < 0) refuse(path, attached_problem(Attached::cut_short));
+    const AttachedImage found =
+        locate_image(file_size < 0 ? 0 : static_cast<uint64_t>(file_size),
+                     [fd](uint64_t offset, uint8_t* to, size_t count) {
+                         return read_at(fd, to, count, static_cast<off_t>(offset));
+                     });
+    if (found.state != Attached::present) refuse(path, attached_problem(found.state));
+    const size_t size = found.image_size;
     // The largest sound image is far smaller than the arena.
     auto* image = static_cast<uint8_t*>(arena_claim(size));
     if (image == nullptr) refuse(path, attached_problem(Attached::damaged));
-    if (!read_at(fd, image, size, image_start)) refuse(path, "cannot read its own file");
+    if (!read_at(fd, image, size, static_cast<off_t>(found.image_start))) refuse(path, "cannot read its own file");
     close(fd);
-    if (crc32(image, size) != get_long(trailer + 12)) refuse(path, attached_problem(Attached::damaged));
+    if (crc32(image, size) != found.crc) refuse(path, attached_problem(Attached::damaged));
     BookParts parts;
     {
         StoredBook checked;

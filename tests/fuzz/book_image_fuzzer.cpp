@@ -77,8 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> file(data, data + size);
     const platform::AttachedImage found = platform::find_attached(file);
     if (found.state == platform::Attached::present) {
-        require(found.engine_size == found.image_start &&
-                    found.image_start + found.image_size + platform::trailer_size == size,
+        require(found.image_start + found.image_size + platform::trailer_size <= size,
                 "the attached image's place does not add up");
         check_image(file.data() + found.image_start, found.image_size);
     }
