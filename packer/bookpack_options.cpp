@@ -19,8 +19,8 @@ const option long_options[] = {
 // The option getopt_long has just refused, as the user wrote it.
 std::string as_written(char** argv, int index, int short_option)
 {
-    if (short_option != 0) return std::string("-") + static_cast<char>(short_option);
     const std::string word = argv[index];
+    if (word.compare(0, 2, "--") != 0) return std::string("-") + static_cast<char>(short_option);
     return word.substr(0, word.find('='));
 }
 

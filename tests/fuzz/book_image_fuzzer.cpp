@@ -23,17 +23,12 @@ void require(bool holds, const char* what)
     std::abort();
 }
 
+// The dump walks every line element by element, as the page display does.
 void walk_lines(const platform::StoredBook& book)
 {
     dump_book(platform::parts_of(book));
     const uint32_t all = uint32_t{book.header->line_count} + book.header->text_menu_line_count;
-    for (uint32_t n = 1; n <= all; ++n) {
-        line_text(static_cast<uint16_t>(n), true);
-        LineCursor cursor = open_line(static_cast<uint16_t>(n), 0x07);
-        skip_display_prefix(cursor);
-        Element element;
-        while (next_element(cursor, element)) {}
-    }
+    for (uint32_t n = 1; n <= all; ++n) line_text(static_cast<uint16_t>(n), true);
 }
 
 uint16_t key(char ch)
