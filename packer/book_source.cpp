@@ -130,7 +130,7 @@ struct Markup {
 constexpr Markup named_codes[] = {{"tab", 9}, {"ff", 12}};
 
 // Reads the markup at s[i] == '{'; appends its byte and returns the index
-// after it (after the '{' alone when it is wrong).
+// after it (after the '{' alone, or the unknown name, when it is wrong).
 size_t read_brace(Reader& r, const Chars& s, size_t i, int& open, int& open_col, std::string& out)
 {
     const int col = static_cast<int>(i) + 1;
@@ -158,7 +158,7 @@ size_t read_brace(Reader& r, const Chars& s, size_t i, int& open, int& open_col,
             }
     }
     r.error(col, "unknown markup after '{' (write {{ for a brace)");
-    return i + 1;
+    return close == Chars::npos ? i + 1 : close + 1;
 }
 
 // Reads the markup at s[i] == '}'.
@@ -294,7 +294,8 @@ void picture_line(Reader& r, const Chars& s)
             if (given < 0 || i + 3 >= s.size() || s[i + 3] != '}') {
                 r.error(col, "a picture colour is written {1F}: two hex digits in braces "
                              "(write {{ for a brace)");
-                ++i;
+                const size_t close = s.find('}', i);
+                i = close == Chars::npos ? i + 1 : close + 1;
                 continue;
             }
             attr = given;
