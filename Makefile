@@ -14,7 +14,7 @@ test: build
 # the other; what they find is kept in $(BUILD)/fuzzing/*/found/.
 FUZZ_SECONDS ?= 600
 FUZZ_WORKERS ?= 4
-FUZZERS = book_source book_image runpick_config
+FUZZERS = book_source book_image key_decoder runpick_config
 fuzz: build
 	@for f in $(FUZZERS); do \
 	    tests/fuzz/run_fuzzer.sh $(BUILD)/sanitized/tests/fuzz/fuzz_$$f tests/fuzz/corpus/$$f \

@@ -20,8 +20,8 @@
 #include <string>
 #include "platform/arena.h"
 #include "platform/exec.h"
-#include "platform/host/swap_testing.h"
 #include "platform/memory.h"
+#include "tests/hooks/swap_testing.h"
 #include "viewer/launch/swap.h"
 
 namespace {

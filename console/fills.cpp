@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr uint8_t screen_width = 80;
-
 uint8_t width_of(uint8_t x1, uint8_t x2)
 {
     return static_cast<uint8_t>(x2 - x1 + 1);

@@ -1,8 +1,10 @@
-// The field editor keeps one rule: the cursor stands at start + pos - 1, on
-// the character that the next key works on (pos = length + 1 appends). The
-// field never scrolls; it is max_length cells wide.
+// The field editor keeps one rule: the cursor stands on the character that
+// the next key works on (pos = length + 1 appends), at start + pos - 1 -
+// first, where first counts the characters scrolled off to the left. A
+// field as wide as its maximum length never scrolls (first stays 0).
 #include "console/line_editor.h"
 #include "common/bytes.h"
+#include "console/keys.h"
 #include "console/screen.h"
 #include "platform/pc.h"
 
@@ -10,34 +12,79 @@ bool insert_mode = true;
 
 namespace {
 
-// Codes 32 to 125, space through the right brace: what can be typed.
-bool is_field_char(uint8_t ch) { return ch >= 32 && ch <= 125; }
+constexpr uint8_t tilde = 126;
 
 struct EditState {
     String255 text;
     Text default_text;
     uint8_t start;        // screen column of the field's first cell
     uint8_t row;
+    uint8_t width;        // cells on the screen
     uint8_t max_length;
+    bool takes_tilde;
     uint8_t pos;          // 1-based index of the character under the cursor
+    uint8_t first;        // characters scrolled off to the left
 };
 
-uint8_t column_of(const EditState& s, int pos) { return static_cast<uint8_t>(s.start + pos - 1); }
+// Codes 32 to 125, space through the right brace, and the tilde where the
+// field takes it: what can be typed.
+bool is_field_char(const EditState& s, uint8_t ch) { return (ch >= 32 && ch <= 125) || (ch == tilde && s.takes_tilde); }
+
+uint8_t column_of(const EditState& s, int pos) { return static_cast<uint8_t>(s.start + pos - 1 - s.first); }
 
 void place_cursor(const EditState& s) { goto_xy(column_of(s, s.pos), s.row); }
 
-void write_text(const EditState& s) { write_at(s.start, s.row, s.text); }
+// The part of the text that the cells show.
+Text shown_text(const EditState& s)
+{
+    const int after_first = s.text.length() - s.first;
+    return Text(s.text.chars + s.first, static_cast<uint8_t>(after_first < s.width ? after_first : s.width));
+}
+
+void write_text(const EditState& s) { write_at(s.start, s.row, shown_text(s)); }
 
 void write_blanks(uint8_t col, uint8_t row, int count)
 {
     if (count > 0) write_at(col, row, char_string(' ', static_cast<uint8_t>(count)));
 }
 
+// The shown text and blanks over the rest of the cells.
+void write_field(const EditState& s)
+{
+    const Text shown = shown_text(s);
+    write_text(s);
+    write_blanks(static_cast<uint8_t>(s.start + shown.length()), s.row, s.width - shown.length());
+}
+
 // The text and one blank over the cell that a deletion has freed.
 void write_text_after_delete(const EditState& s)
 {
     write_text(s);
-    write_blanks(column_of(s, s.text.length() + 1), s.row, 1);
+    const int shown = shown_text(s).length();
+    if (shown < s.width) write_blanks(static_cast<uint8_t>(s.start + shown), s.row, 1);
+}
+
+// The scroll that keeps the cursor's cell in view and leaves no cell empty
+// while characters are scrolled off. The append position of a full field
+// lies just behind its last cell, as in a field that never scrolls.
+uint8_t scroll_for(const EditState& s)
+{
+    int first = s.first;
+    const int fill = s.text.length() + 1 - s.width;
+    if (first > fill) first = fill < 0 ? 0 : fill;
+    const int pos = s.pos < s.max_length ? s.pos : s.max_length;
+    if (pos - 1 < first) first = pos - 1;
+    if (pos - 1 >= first + s.width) first = pos - s.width;
+    return static_cast<uint8_t>(first);
+}
+
+// Scrolls when the cursor left the cells; the field is then written again.
+void keep_cursor_in_view(EditState& s)
+{
+    const uint8_t first = scroll_for(s);
+    if (first == s.first) return;
+    s.first = first;
+    write_field(s);
 }
 
 void insert_char(String255& text, int pos, uint8_t ch)
@@ -58,7 +105,8 @@ void clear_field(EditState& s)
 {
     s.text.clear();
     s.pos = 1;
-    write_blanks(s.start, s.row, s.max_length);
+    s.first = 0;
+    write_blanks(s.start, s.row, s.width);
 }
 
 // A typed character at the cursor. On the last cell the cursor stays there.
@@ -92,8 +140,8 @@ bool backspace(EditState& s)
 bool cancel(EditState& s)
 {
     s.text.assign(s.default_text.chars, s.default_text.length());
-    write_text(s);
-    write_blanks(column_of(s, s.text.length() + 1), s.row, s.max_length - s.text.length());
+    s.first = 0;
+    write_field(s);
     return true;
 }
 
@@ -148,21 +196,21 @@ struct KeyAction {
 };
 
 constexpr KeyAction character_keys[] = {
-    {8, backspace},
-    {27, cancel},
-    {13, finish},
+    {key_backspace, backspace},
+    {key_esc, cancel},
+    {key_enter, finish},
 };
 
 // By scan code.
 constexpr KeyAction extended_keys[] = {
-    {83, delete_at_cursor},   // Del
-    {82, toggle_insert},      // Ins
-    {75, move_left},
-    {77, move_right},
-    {71, move_home},
-    {79, move_end},
-    {72, finish},             // Up
-    {80, finish},             // Down
+    {scan_del, delete_at_cursor},
+    {scan_ins, toggle_insert},
+    {scan_left, move_left},
+    {scan_right, move_right},
+    {scan_home, move_home},
+    {scan_end, move_end},
+    {scan_up, finish},
+    {scan_down, finish},
 };
 
 template <int N>
@@ -183,24 +231,28 @@ String255 upper_string(Text text)
     return out;
 }
 
-String255 edit_line(uint8_t col, uint8_t row, uint8_t max_length, Text default_text, uint8_t& end_key)
+String255 edit_line(uint8_t col, uint8_t row, const FieldShape& shape, Text default_text, uint8_t& end_key)
 {
     EditState s;
-    s.max_length = max_length < 1 ? 1 : max_length;
+    s.width = shape.width < 1 ? 1 : shape.width;
+    s.max_length = shape.max_length < s.width ? s.width : shape.max_length;
+    s.takes_tilde = shape.takes_tilde;
     s.default_text = default_text.first(s.max_length);
     s.text.assign(s.default_text.chars, s.default_text.length());
     goto_xy(col, row);
     s.start = where_x();
     s.row = where_y();
+    s.pos = static_cast<uint8_t>(s.text.length() + 1);
+    s.first = 0;
+    s.first = scroll_for(s);   // the end of a long default in view
     write_text(s);
     set_normal_cursor();
-    s.pos = static_cast<uint8_t>(s.text.length() + 1);
     place_cursor(s);
 
     bool first_key = true;
     for (;;) {
         const uint8_t key = read_key();
-        const bool typed = !screen.extended_key && is_field_char(key);
+        const bool typed = !screen.extended_key && is_field_char(s, key);
         if (first_key && typed) clear_field(s);
         first_key = false;
         if (typed) {
@@ -209,23 +261,25 @@ String255 edit_line(uint8_t col, uint8_t row, uint8_t max_length, Text default_t
             end_key = key;
             return s.text;
         }
+        keep_cursor_in_view(s);
         place_cursor(s);
     }
 }
 
-void prompt_line(uint8_t col, uint8_t row, uint8_t max_length, Text label, String255& value, uint8_t& end_key)
+void prompt_line(uint8_t col, uint8_t row, const FieldShape& shape, Text label, String255& value, uint8_t& end_key)
 {
     const uint8_t caller_attr = platform::con_text_attr();
     const uint8_t field_col = static_cast<uint8_t>(col + label.length());
     platform::con_set_text_attr(static_cast<uint8_t>((caller_attr & 0x70) | 0x0F));
     write_at(col, row, label);
     platform::con_set_text_attr(screen.mono_mode ? 0x70 : 0x1F);
-    write_blanks(field_col, row, max_length);
+    write_blanks(field_col, row, shape.width);
 
-    value = edit_line(field_col, row, max_length, value, end_key);
+    value = edit_line(field_col, row, shape, value, end_key);
 
     platform::con_set_text_attr(caller_attr);
     write_at(col, row, label);
-    write_at(field_col, row, value);
-    write_blanks(static_cast<uint8_t>(field_col + value.length()), row, max_length - value.length());
+    const Text shown = Text(value).first(shape.width);
+    write_at(field_col, row, shown);
+    write_blanks(static_cast<uint8_t>(field_col + shown.length()), row, shape.width - shown.length());
 }

@@ -3,6 +3,10 @@
 #pragma once
 #include <cstdint>
 #include "common/pstring.h"
+#include "platform/pc.h"
+
+// The text screen's width in columns, the platform's in every mode.
+constexpr uint8_t screen_width = platform::screen_columns;
 
 // The kit's program-wide state, set by detect_screen.
 struct ScreenState {
@@ -27,8 +31,11 @@ enum DisplayType : uint8_t {
     display_vga_colour = 8,
 };
 
-// Start-up of Parts 4.1 and 4.2 together: detect_screen, the console's snow
-// filter, an empty window stack.
+// The console kit's start-up, before anything is drawn: detect_screen reads
+// the video mode into screen (monochrome or colour, video segment, the
+// normal cursor's shape, whether a CGA-class adapter needs waits against
+// snow), the platform console's own writes are told the same snow rule, and
+// the window stack starts empty.
 void console_start();
 
 void detect_screen();

@@ -17,13 +17,17 @@ String255 trim_spaces(Text text)
 namespace {
 
 // Text lines from an open file: a line ends at LF, a CR right before it is
-// dropped, and byte 26 (the DOS end-of-file mark) or a failed read ends the
-// file. A line keeps its first 255 characters; the rest is skipped.
+// dropped, and byte 26 (the DOS end-of-file mark), a failed read or
+// read_limit bytes end the file. A line keeps its first 255 characters; the
+// rest is skipped.
+constexpr uint32_t read_limit = 65536;   // far more than any menu's lines
+
 struct LineReader {
     uint16_t handle;
     uint8_t buffer[128];
     uint16_t pos;
     uint16_t count;
+    uint32_t total;
     bool ended;
 };
 
@@ -32,8 +36,10 @@ bool next_byte(LineReader& r, uint8_t& ch)
     if (r.ended) return false;
     if (r.pos == r.count) {
         r.pos = 0;
-        if (platform::file_read(r.handle, r.buffer, sizeof r.buffer, &r.count) != platform::dos_ok)
+        if (r.total >= read_limit ||
+            platform::file_read(r.handle, r.buffer, sizeof r.buffer, &r.count) != platform::dos_ok)
             r.count = 0;
+        r.total += r.count;
         if (r.count == 0) {
             r.ended = true;
             return false;
@@ -149,6 +155,11 @@ void read_config()
     join_path(path, launcher.home_dir, "runpick.cfg");
     LineReader reader{};
     if (platform::file_open(path, platform::access_read, &reader.handle) != platform::dos_ok) return;
+    // A device or pipe of that name is no configuration file.
+    if (platform::file_is_device(reader.handle)) {
+        platform::file_close(reader.handle);
+        return;
+    }
     String255 line{};
     while (next_line(reader, line))
         if (!line.empty()) take_config_line(line);

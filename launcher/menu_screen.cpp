@@ -1,5 +1,7 @@
 // The menu screen: colours, the one- to three-column layout, the frame, the
 // title banner, the prompt and the key loop that moves the highlight bar.
+#include "console/keys.h"
+#include "console/menu_columns.h"
 #include "console/screen.h"
 #include "console/windows.h"
 #include "launcher/launcher.h"
@@ -54,23 +56,11 @@ MenuLayout menu_layout(uint8_t n, uint8_t w)
     return l;
 }
 
-// Left and Right: to the same row of the neighbouring column, never past the
-// last entry.
-uint8_t column_move(const MenuLayout& l, uint8_t n, uint8_t s, bool right)
+// The entry that Right or Left moves to.
+uint8_t entry_beside(uint8_t s, bool right)
 {
-    auto at_most_n = [n](int value) { return static_cast<uint8_t>(value > n ? n : value); };
-    const int a = l.first_count;
-    const int b = l.second_last;
-    switch (l.column_count) {
-    case 2:
-        return at_most_n(s <= a ? s + a : s - a);
-    case 3:
-        if (s <= a) return right ? at_most_n(s + a) : at_most_n(s + b);
-        if (s <= b) return right ? at_most_n(s - a + b) : static_cast<uint8_t>(s - a);
-        return static_cast<uint8_t>(right ? s - b : s - b + a);
-    default:
-        return s;
-    }
+    const MenuLayout& l = launcher_menu.layout;
+    return column_move(MenuColumns{l.column_count, l.first_count, l.second_last, launcher.entry_count}, s, right);
 }
 
 // The screen place of entry i (1-based) in the current layout.
@@ -134,8 +124,8 @@ void draw_banner()
     for (int k = 0; k < launcher.title_count; ++k)
         if (launcher.titles[k].length() > longest) longest = launcher.titles[k].length();
     const uint8_t width = static_cast<uint8_t>(longest + 4);
-    const uint8_t left = static_cast<uint8_t>((80 - (width + 2)) / 2);
-    const uint8_t right = static_cast<uint8_t>(80 - (width + 2) - left);
+    const uint8_t left = static_cast<uint8_t>((screen_width - (width + 2)) / 2);
+    const uint8_t right = static_cast<uint8_t>(screen_width - (width + 2) - left);
     const String255 left_end = banner_end(left, false);
     const String255 right_end = banner_end(right, true);
 
@@ -149,7 +139,7 @@ void draw_banner()
     for (uint8_t k = 0; k < launcher.title_count; ++k) {
         const uint8_t row = static_cast<uint8_t>(k + 2);
         banner_row(row, ' ');
-        write_centered(1, 80, row, 14, launcher_menu.base_bg, launcher.titles[k]);
+        write_centered(1, screen_width, row, 14, launcher_menu.base_bg, launcher.titles[k]);
     }
     banner_row(static_cast<uint8_t>(launcher.title_count + 2), 220);
 }
@@ -161,16 +151,16 @@ void draw_prompt()
     prompt.push('/');
     prompt.push(25);
     prompt.append(" to select, Enter to execute, Esc to quit");
-    write_centered(1, 80, static_cast<uint8_t>(launcher.screen_rows - 1), launcher_menu.base_fg, launcher_menu.base_bg, prompt);
+    write_centered(1, screen_width, static_cast<uint8_t>(launcher.screen_rows - 1), launcher_menu.base_fg, launcher_menu.base_bg, prompt);
 }
 
 void draw_menu()
 {
     const uint8_t rows = launcher.screen_rows;
-    fill_area(1, 1, 80, rows, launcher_menu.base_fg, launcher_menu.base_bg, ' ');
+    fill_area(1, 1, screen_width, rows, launcher_menu.base_fg, launcher_menu.base_bg, ' ');
     if (launcher.entry_count >= 31) fit_labels_to_three_columns();
     launcher_menu.layout = menu_layout(launcher.entry_count, launcher.label_width);
-    draw_frame(1, 1, 80, rows, launcher_menu.base_fg, launcher_menu.base_bg, 1);
+    draw_frame(1, 1, screen_width, rows, launcher_menu.base_fg, launcher_menu.base_bg, 1);
     if (launcher.title_count >= 1) draw_banner();
     for (uint8_t i = 1; i <= launcher.entry_count; ++i) draw_entry(i, base_attr());
     draw_entry(launcher_menu.selected, launcher_menu.highlight_attr);
@@ -182,12 +172,12 @@ uint8_t moved_selection(uint8_t scan, uint8_t s)
 {
     const uint8_t n = launcher.entry_count;
     switch (scan) {
-    case 0x48: return s == 1 ? n : static_cast<uint8_t>(s - 1);    // Up
-    case 0x50: return s == n ? 1 : static_cast<uint8_t>(s + 1);    // Down
-    case 0x47: return 1;                                           // Home
-    case 0x4F: return n;                                           // End
-    case 0x4B: return column_move(launcher_menu.layout, n, s, false);       // Left
-    case 0x4D: return column_move(launcher_menu.layout, n, s, true);        // Right
+    case scan_up: return s == 1 ? n : static_cast<uint8_t>(s - 1);
+    case scan_down: return s == n ? 1 : static_cast<uint8_t>(s + 1);
+    case scan_home: return 1;
+    case scan_end: return n;
+    case scan_left: return entry_beside(s, false);
+    case scan_right: return entry_beside(s, true);
     default: return s;
     }
 }
@@ -212,11 +202,11 @@ void pick_program()
         draw_entry(launcher_menu.selected, base_attr());
         if (screen.extended_key) {
             launcher_menu.selected = moved_selection(key, launcher_menu.selected);
-        } else if (key == 27) {
+        } else if (key == key_esc) {
             launcher_menu.selected = 0;
             return;
         }
         draw_entry(launcher_menu.selected, launcher_menu.highlight_attr);
-        if (!screen.extended_key && key == 13) return;
+        if (!screen.extended_key && key == key_enter) return;
     }
 }

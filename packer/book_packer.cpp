@@ -1,5 +1,6 @@
 #include "packer/book_packer.h"
 #include <algorithm>
+#include "common/book_codes.h"
 #include "common/phrase_table.h"
 #include "packer/phrase_packing.h"
 #include "viewer/engine/book_image.h"
@@ -39,10 +40,9 @@ bool needs_literal(const std::string& text)
 // end or mark a line (and for 0, which could read as an escape).
 void put_value(std::string& out, uint8_t value)
 {
-    static const uint8_t escaped[] = {9, 10, 13, 26, 27};
     for (int i = 0; i < 5; ++i)
-        if (value == escaped[i]) {
-            out += std::string(2, '\0') + static_cast<char>('1' + i);
+        if (value == picture_escaped_values[i]) {
+            out += std::string(2, '\0') + static_cast<char>(picture_escape_digit + i);
             return;
         }
     if (value == 0) out += std::string(2, '\0') + '0';

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <set>
+#include "common/book_codes.h"
 #include "common/cp437.h"
 #include "packer/unicode_cp437.h"
 
@@ -117,17 +118,14 @@ int attribute_at(const Chars& s, size_t i)
 // The bytes that have a meaning of their own inside a text line.
 bool is_text_code(uint8_t b)
 {
-    return b == 3 || b == 4 || b == 5 || b == 6 || b == 9 || b == 12 || b == 13 || b == 16 || b == 17;
+    return is_colour_code(b) || b == tab_code || b == form_feed || b == end_of_line;
 }
-
-constexpr uint8_t highlight_open[4] = {0, 6, 16, 3};
-constexpr uint8_t highlight_close[4] = {0, 5, 17, 4};
 
 struct Markup {
     const char* name;
     uint8_t byte;
 };
-constexpr Markup named_codes[] = {{"tab", 9}, {"ff", 12}};
+constexpr Markup named_codes[] = {{"tab", tab_code}, {"ff", form_feed}};
 
 // Reads the markup at s[i] == '{'; appends its byte and returns the index
 // after it (after the '{' alone, or the unknown name, when it is wrong).
@@ -145,7 +143,7 @@ size_t read_brace(Reader& r, const Chars& s, size_t i, int& open, int& open_col,
         }
         open = static_cast<int>(s[i + 1] - '0');
         open_col = col;
-        out += static_cast<char>(highlight_open[open]);
+        out += static_cast<char>(highlight_on[open]);
         return i + 3;
     }
     const size_t close = s.find('}', i);
@@ -172,7 +170,7 @@ size_t read_close(Reader& r, const Chars& s, size_t i, int& open, std::string& o
         r.error(static_cast<int>(i) + 1, "'}' closes no highlight (write }} for a brace)");
         return i + 1;
     }
-    out += static_cast<char>(highlight_close[open]);
+    out += static_cast<char>(highlight_off[open]);
     open = 0;
     return i + 1;
 }

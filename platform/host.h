@@ -18,6 +18,7 @@ enum DosError : uint16_t {
     dos_bad_format = 11,
     dos_invalid_access = 12,
     dos_no_more_files = 18,
+    dos_not_ready = 21,   // a device or pipe takes no bytes now: try again later
     dos_write_fault = 29,
     dos_read_fault = 30,
     dos_disk_full = 39,   // reported by a write that stored fewer bytes
@@ -39,11 +40,19 @@ enum FileAttr : uint8_t {
 uint16_t file_open(const char* name, uint8_t access, uint16_t* handle);
 uint16_t file_create(const char* name, uint8_t attr, uint16_t* handle);  // create or empty
 uint16_t file_read(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);
-// A write of count 0 cuts the file at the current position, as on DOS.
+// A write of count 0 cuts the file at the current position, as on DOS. A
+// device or pipe that takes no more bytes for a short while gives
+// dos_not_ready, with *done the bytes that went: the caller can look at the
+// keyboard and try again, so a stalled reader never holds the program.
 uint16_t file_write(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
 uint16_t file_seek(uint16_t handle, int32_t offset, uint8_t from, uint32_t* position);
 uint16_t file_close(uint16_t handle);
+// A device (or pipe) rather than a disk file: IOCTL device information, bit 7.
+bool file_is_device(uint16_t handle);
 uint16_t file_delete(const char* name);
+// Only the tests call the two attribute operations and disk_free so far;
+// they stay for the DOS target, whose swap file is marked hidden and system,
+// and for the swap-file choice, which weighs the free space of a drive.
 uint16_t file_get_attr(const char* name, uint8_t* attr);
 uint16_t file_set_attr(const char* name, uint8_t attr);
 
@@ -60,8 +69,13 @@ uint16_t find_first(const char* mask, uint8_t attr, FindData* found);
 uint16_t find_next(FindData* found);
 void find_close(FindData* found);
 
+// A file name as the user typed it, made into the name the file functions
+// take: on POSIX a leading "~/" stands for the home folder; DOS takes it as
+// typed. False when the result and its ending zero do not fit capacity.
+bool typed_file_name(const char* typed, char* name, uint16_t capacity);
+
 uint16_t current_dir(char* buffer, uint16_t capacity);     // full path, no trailing separator
-uint32_t disk_free(uint8_t drive);                         // bytes free; drive 0 = current
+uint32_t disk_free(uint8_t drive);                         // bytes free; drive 0 = current (see above)
 const char* get_env(const char* name);                     // exact name; nullptr when unset
 const char* get_env_nocase(const char* name);              // first match ignoring case
 uint16_t own_program_path(char* buffer, uint16_t capacity);

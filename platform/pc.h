@@ -46,9 +46,6 @@ void interrupts_on();
 constexpr uint16_t font_8x8 = 0x100;   // added to a text mode: 43 or 50 rows
 
 void con_window(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
-uint8_t con_window_left();     // 0-based screen column of the window's left edge
-uint8_t con_window_top();      // 0-based screen row of the window's top edge
-uint8_t con_window_right();    // 0-based
 uint8_t con_window_bottom();   // 0-based: the full-screen window gives rows - 1
 void con_goto_xy(uint8_t x, uint8_t y);
 uint8_t con_where_x();

@@ -7,8 +7,10 @@
 namespace platform {
 
 uint16_t printer_open();
-// Every byte is stored or the write reports an error.
-uint16_t printer_write(const uint8_t* bytes, uint16_t count);
+// Every byte is stored, or the write reports an error, or dos_not_ready
+// when the printer takes no more bytes for a short while (*done says how
+// many went): the caller looks at the keyboard and tries again.
+uint16_t printer_write(const uint8_t* bytes, uint16_t count, uint16_t* done);
 uint16_t printer_close();
 
 } // namespace platform

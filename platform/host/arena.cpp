@@ -3,42 +3,20 @@
 // given back and the mapping is closed to every access, so that a stray use
 // of swapped-out memory faults instead of reading zeros.
 #include <sys/mman.h>
-#include <unistd.h>
 #include "platform/arena.h"
 #include "platform/host/arena_parts.h"
-#include "platform/host/swap_testing.h"
 
 namespace platform {
 
-namespace {
+Arena arena;
 
-struct Arena {
-    bool tried;
-    uint8_t* base;
-    uint32_t claimed;
-    SwapDamage damage;
-} arena;
+namespace {
 
 constexpr uint32_t round_up16(uint32_t n) { return (n + 15u) & ~15u; }
 
 bool make_accessible()
 {
     return mprotect(arena.base, arena_capacity, PROT_READ | PROT_WRITE) == 0;
-}
-
-// The damage a test armed, done as the arena comes back; false when the
-// arena is to be lost.
-bool do_armed_damage()
-{
-    const SwapDamage damage = arena.damage;
-    arena.damage = SwapDamage::none;
-    switch (damage) {
-    case SwapDamage::arena_lost: return false;
-    case SwapDamage::ems_pages: ems_damage_pages(); break;
-    case SwapDamage::swap_file: swap_file_damage(); break;
-    case SwapDamage::none: break;
-    }
-    return true;
 }
 
 } // namespace
@@ -80,28 +58,8 @@ bool arena_release()
 
 bool arena_reclaim()
 {
-    if (arena_region() == nullptr || !do_armed_damage()) return false;
+    if (arena_region() == nullptr) return false;
     return make_accessible();
-}
-
-void arena_reset()
-{
-    heap_reset();
-    arena.claimed = 0;
-    arena.damage = SwapDamage::none;
-    if (arena_region() == nullptr) return;
-    make_accessible();
-    madvise(arena.base, arena_capacity, MADV_DONTNEED);
-}
-
-void damage_swap_after_child(SwapDamage kind) { arena.damage = kind; }
-
-void flip_file_byte(int fd, long offset)
-{
-    uint8_t byte = 0;
-    if (pread(fd, &byte, 1, offset) != 1) return;
-    byte = static_cast<uint8_t>(~byte);
-    if (pwrite(fd, &byte, 1, offset) != 1) return;
 }
 
 } // namespace platform

@@ -1,8 +1,32 @@
-// How the arena and the window heap inside it share the region.
+// How the arena and the window heap inside it share the region, and their
+// records, which the tests' hooks also reach.
 #pragma once
 #include <cstdint>
 
 namespace platform {
+
+struct Arena {
+    bool tried;          // the mapping has been asked for
+    uint8_t* base;       // nullptr when it could not be had
+    uint32_t claimed;    // bytes of claimed blocks, from base
+};
+extern Arena arena;
+
+struct HeapBlock {
+    uint32_t start;   // from the heap's first byte
+    uint32_t size;
+};
+
+constexpr int max_heap_blocks = 64;
+constexpr uint32_t heap_unlimited = 0xFFFFFFFF;
+
+struct Heap {
+    HeapBlock blocks[max_heap_blocks];   // in address order
+    int count;
+    uint32_t in_use;                     // by the sizes asked for
+    uint32_t limit;                      // heap_alloc fails beyond it
+};
+extern Heap heap;
 
 uint8_t* arena_region();     // created on first use; nullptr when it cannot be had
 uint32_t arena_claimed();    // bytes of claimed blocks below the heap

@@ -8,11 +8,14 @@
 #include <malloc.h>
 #endif
 #include <cstdlib>
+#include <new>
+#include <string>
 #include "platform/arena.h"
 #include "platform/book.h"
 #include "platform/host.h"
 #include "platform/book/book_container.h"
 #include "platform/book/visible_text.h"
+#include "platform/host/arena_parts.h"
 
 namespace platform {
 
@@ -24,6 +27,12 @@ namespace {
     write_stderr(reinterpret_cast<const uint8_t*>(message.data()),
                  static_cast<uint16_t>(message.size()));
     std::exit(1);
+}
+
+[[noreturn]] void refuse_for_memory(const std::string& path)
+{
+    refuse(path, "not enough memory to start (" + std::to_string(arena_capacity / 1024) +
+                     " KB of working memory cannot be had)");
 }
 
 bool read_at(int fd, uint8_t* to, size_t size, off_t at)
@@ -68,6 +77,7 @@ BookParts attached_book()
                      });
     if (found.state != Attached::present) refuse(path, attached_problem(found.state));
     const size_t size = found.image_size;
+    if (arena_region() == nullptr) refuse_for_memory(path);
     // The largest sound image is far smaller than the arena.
     auto* image = static_cast<uint8_t*>(arena_claim(size));
     if (image == nullptr) refuse(path, attached_problem(Attached::damaged));
@@ -75,11 +85,13 @@ BookParts attached_book()
     close(fd);
     if (crc32(image, size) != found.crc) refuse(path, attached_problem(Attached::damaged));
     BookParts parts;
-    {
+    try {
         StoredBook checked;
         const std::string problem = read_image(image, size, checked);
         if (!problem.empty()) refuse(path, "the attached book image is unsound: " + problem);
         parts = parts_in(image, checked);
+    } catch (const std::bad_alloc&) {
+        refuse_for_memory(path);
     }
 #ifdef __GLIBC__
     // The check's copy goes back to the system now: its blocks are too small

@@ -8,36 +8,16 @@
 #include <cstdlib>
 #include "platform/arena.h"
 #include "platform/ems.h"
-#include "platform/host/swap_testing.h"
+#include "platform/host/ems_parts.h"
 
 namespace platform {
+
+Ems ems;
 
 namespace {
 
 constexpr uint16_t default_budget = (arena_capacity + ems_page_bytes - 1) / ems_page_bytes;
 constexpr uint16_t largest_budget = 2048;   // 32 MB, the most the driver interface counts
-constexpr uint16_t max_handles = 32;        // handle 0 is the system's, never given out
-
-struct Mapping {
-    uint16_t handle;   // 0: nothing mapped
-    uint16_t logical;
-};
-
-struct EmsHandle {
-    int fd;            // -1: free
-    uint16_t pages;
-    bool map_saved;
-    Mapping saved[ems_frame_pages];
-};
-
-struct Ems {
-    bool started;
-    uint16_t budget;
-    uint16_t used;
-    EmsHandle handles[max_handles];
-    uint8_t* frame;
-    Mapping shown[ems_frame_pages];
-} ems;
 
 uint16_t budget_from_environment()
 {
@@ -61,7 +41,7 @@ Ems& state()
 
 bool valid_handle(uint16_t handle)
 {
-    return handle >= 1 && handle < max_handles && state().handles[handle].fd >= 0;
+    return handle >= 1 && handle < ems_max_handles && state().handles[handle].fd >= 0;
 }
 
 uint8_t* physical_page(uint8_t physical) { return ems.frame + physical * uint32_t{ems_page_bytes}; }
@@ -82,7 +62,7 @@ uint8_t show(uint8_t physical, Mapping m)
 
 uint16_t free_handle_slot()
 {
-    for (uint16_t h = 1; h < max_handles; ++h)
+    for (uint16_t h = 1; h < ems_max_handles; ++h)
         if (ems.handles[h].fd < 0) return h;
     return 0;
 }
@@ -170,22 +150,6 @@ uint8_t ems_free(uint16_t handle)
     ems.used = static_cast<uint16_t>(ems.used - h.pages);
     h = {-1, 0, false, {}};
     return ems_ok;
-}
-
-void ems_reset()
-{
-    for (uint16_t h = 1; h < max_handles; ++h)
-        if (valid_handle(h)) ems_free(h);
-    ems.started = false;
-}
-
-void ems_damage_pages()
-{
-    for (uint16_t h = 1; h < max_handles; ++h) {
-        if (!valid_handle(h)) continue;
-        for (uint16_t page = 0; page < ems.handles[h].pages; ++page)
-            flip_file_byte(ems.handles[h].fd, static_cast<long>(page) * ems_page_bytes);
-    }
 }
 
 } // namespace platform

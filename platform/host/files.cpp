@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include "platform/host.h"
+#include "platform/host/descriptor_write.h"
 #include "platform/host/entries.h"
 #include "platform/host/errors.h"
 
@@ -61,9 +62,14 @@ uint16_t open_resolved(const ResolvedName& name, int flags, uint16_t* handle)
     if (exists && S_ISDIR(st.st_mode)) return dos_access_denied;
     if (exists && (flags & O_ACCMODE) != O_RDONLY && S_ISREG(st.st_mode) && host::read_only(st))
         return dos_access_denied;
+    // A pipe is written write-only, so that one without a reader cannot be
+    // opened at all rather than take bytes that nobody reads.
+    if (exists && S_ISFIFO(st.st_mode) && (flags & O_ACCMODE) == O_RDWR) flags = (flags & ~O_ACCMODE) | O_WRONLY;
     const int slot = free_slot();
     if (slot < 0) return dos_too_many_open;
-    const int fd = ::open(name.path.c_str(), flags | O_CLOEXEC, 0666);
+    // Non-blocking, so that neither a pipe nor a device can hold the open
+    // (or a later write: see file_write).
+    const int fd = ::open(name.path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) return host::lookup_error(name, errno);
     files[slot] = {true, fd};
     *handle = static_cast<uint16_t>(first_handle + slot);
@@ -121,6 +127,7 @@ uint16_t file_read(uint16_t handle, void* buffer, uint16_t count, uint16_t* done
         } else if (errno != EINTR) {
             // Bytes already read are reported; the next read meets the error.
             if (*done > 0) return dos_ok;
+            if (errno == EAGAIN) return dos_not_ready;   // a pipe or device with nothing yet
             return transfer_error(errno, dos_read_fault);
         }
     }
@@ -140,18 +147,10 @@ uint16_t file_write(uint16_t handle, const void* buffer, uint16_t count, uint16_
         if (at < 0 || ftruncate(file->fd, at) != 0) return transfer_error(errno, dos_write_fault);
         return dos_ok;
     }
-    const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
-    while (*done < count) {
-        const ssize_t n = ::write(file->fd, bytes + *done, count - *done);
-        if (n > 0) {
-            *done = static_cast<uint16_t>(*done + n);
-        } else if (n == 0) {
-            return dos_disk_full;
-        } else if (errno != EINTR) {
-            return transfer_error(errno, dos_write_fault);
-        }
-    }
-    return dos_ok;
+    const uint16_t result =
+        host::write_descriptor(file->fd, static_cast<const uint8_t*>(buffer), count, done, dos_write_fault);
+    // A descriptor opened for reading only: access denied, as on DOS.
+    return result == dos_invalid_handle ? static_cast<uint16_t>(dos_access_denied) : result;
 }
 
 uint16_t file_seek(uint16_t handle, int32_t offset, uint8_t from, uint32_t* position)
@@ -179,6 +178,13 @@ uint16_t file_close(uint16_t handle)
     // The descriptor is gone whatever close reports; a late write error still counts.
     if (::close(file->fd) != 0 && errno != EINTR) return transfer_error(errno, dos_write_fault);
     return dos_ok;
+}
+
+bool file_is_device(uint16_t handle)
+{
+    const OpenFile* file = file_of(handle);
+    struct stat st;
+    return file != nullptr && (fstat(file->fd, &st) != 0 || !S_ISREG(st.st_mode));
 }
 
 uint16_t file_delete(const char* name)

@@ -1,29 +1,17 @@
 // The window heap, inside the arena above its claimed blocks. The record of
 // which blocks are in use lives outside the arena, so that whatever happens
 // to the arena's bytes the heap stays sound. It counts the bytes it has
-// handed out, and tests may give it a limit, as a DOS heap has one.
+// handed out and fails beyond a limit, as a DOS heap has one; only tests set
+// a limit.
 #include "platform/arena.h"
 #include "platform/host/arena_parts.h"
-#include "platform/host/heap_budget.h"
 #include "platform/memory.h"
 
 namespace platform {
 
+Heap heap = {{}, 0, 0, heap_unlimited};
+
 namespace {
-
-struct HeapBlock {
-    uint32_t start;   // from the heap's first byte
-    uint32_t size;
-};
-
-constexpr int max_heap_blocks = 64;
-
-struct Heap {
-    HeapBlock blocks[max_heap_blocks];   // in address order
-    int count;
-    uint32_t in_use;                     // by the sizes asked for
-    uint32_t limit;
-} heap = {{}, 0, 0, heap_unlimited};
 
 uint32_t block_end(int i) { return heap.blocks[i].start + heap.blocks[i].size; }
 uint8_t* heap_start() { return arena_region() + arena_claimed(); }
@@ -72,8 +60,5 @@ void heap_reset()
     heap.count = 0;
     heap.in_use = 0;
 }
-
-uint32_t heap_bytes_in_use() { return heap.in_use; }
-void set_heap_limit(uint32_t bytes) { heap.limit = bytes; }
 
 } // namespace platform

@@ -1,12 +1,18 @@
 // The "LPT1" channel on POSIX: a device or file named by BOOKVIEW_PRINTER
 // (default /dev/lp0), appended to, so a file collects printouts as paper
-// would. The printer is ready when that path can be opened for writing. A
-// named file is created when missing; the default device never is.
+// would. The printer is ready when that path can be opened for writing, or,
+// for a named file that is not there yet, made in its folder; the test
+// creates nothing: a named file is made by the printout itself. The default
+// device is never made. Everything is opened non-blocking, so a pipe without
+// a reader is a printer that is not ready, and one whose reader stops is a
+// busy printer (dos_not_ready) rather than a program that hangs.
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include "platform/host.h"
+#include "platform/host/descriptor_write.h"
 #include "platform/host/errors.h"
 #include "platform/pc.h"
 #include "platform/printer.h"
@@ -17,12 +23,28 @@ namespace {
 
 int printer_fd = -1;
 
-int open_printer_path()
+constexpr int write_flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+
+// The named path, or nullptr for the default device.
+const char* named_path()
 {
-    constexpr int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC;
     const char* path = std::getenv("BOOKVIEW_PRINTER");
-    if (path == nullptr || *path == 0) return ::open("/dev/lp0", flags);
-    return ::open(path, flags | O_CREAT, 0666);
+    return path == nullptr || *path == 0 ? nullptr : path;
+}
+
+int open_existing()
+{
+    const char* path = named_path();
+    return ::open(path == nullptr ? "/dev/lp0" : path, write_flags);
+}
+
+// A named file that is not there yet can be made when its folder takes it.
+bool can_be_made(const char* path)
+{
+    const std::string name = path;
+    const size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    return access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 // Status bits of int 17h: 80h not busy, 10h selected, 08h I/O error.
@@ -33,34 +55,29 @@ constexpr uint8_t status_failed = 0x08;
 
 uint8_t bios_printer_status()
 {
-    const int fd = open_printer_path();
-    if (fd < 0) return status_failed;
-    ::close(fd);
-    return status_ready;
+    const int fd = open_existing();
+    if (fd >= 0) {
+        ::close(fd);
+        return status_ready;
+    }
+    const char* path = named_path();
+    return errno == ENOENT && path != nullptr && can_be_made(path) ? status_ready : status_failed;
 }
 
 uint16_t printer_open()
 {
     if (printer_fd >= 0) printer_close();
-    printer_fd = open_printer_path();
+    printer_fd = open_existing();
+    const char* path = named_path();
+    if (printer_fd < 0 && errno == ENOENT && path != nullptr) printer_fd = ::open(path, write_flags | O_CREAT, 0666);
     return printer_fd < 0 ? host::dos_error(errno) : static_cast<uint16_t>(dos_ok);
 }
 
-uint16_t printer_write(const uint8_t* bytes, uint16_t count)
+uint16_t printer_write(const uint8_t* bytes, uint16_t count, uint16_t* done)
 {
+    *done = 0;
     if (printer_fd < 0) return dos_invalid_handle;
-    uint16_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(printer_fd, bytes + done, count - done);
-        if (n > 0) {
-            done = static_cast<uint16_t>(done + n);
-        } else if (n == 0) {
-            return dos_write_fault;
-        } else if (errno != EINTR) {
-            return errno == ENOSPC ? dos_disk_full : dos_write_fault;
-        }
-    }
-    return dos_ok;
+    return host::write_descriptor(printer_fd, bytes, count, done, dos_write_fault);
 }
 
 uint16_t printer_close()

@@ -19,13 +19,10 @@
 #include "platform/arena.h"
 #include "platform/host.h"
 #include "platform/host/errors.h"
-#include "platform/host/swap_testing.h"
 
 namespace platform {
 
 namespace {
-
-int open_swap_fd = -1;   // the file this program holds, for the damage test hook
 
 bool same_file(const struct stat& a, const struct stat& b)
 {
@@ -125,7 +122,6 @@ uint16_t swap_file_create(const char* name, uint16_t* handle)
         close(fd);
         return dos_too_many_open;
     }
-    open_swap_fd = fd;
     *handle = static_cast<uint16_t>(fd);
     return dos_ok;
 }
@@ -171,12 +167,6 @@ void swap_file_discard(uint16_t handle, const char* name)
 {
     unlink_if_same(handle, name);
     close(handle);
-    if (open_swap_fd == handle) open_swap_fd = -1;
-}
-
-void swap_file_damage()
-{
-    if (open_swap_fd >= 0) flip_file_byte(open_swap_fd, 0);
 }
 
 } // namespace platform

@@ -104,9 +104,6 @@ void con_window(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2)
     m.cursor_row = m.win_y1;
 }
 
-uint8_t con_window_left() { return pc().win_x1; }
-uint8_t con_window_top() { return pc().win_y1; }
-uint8_t con_window_right() { return pc().win_x2; }
 uint8_t con_window_bottom() { return pc().win_y2; }
 
 void con_goto_xy(uint8_t x, uint8_t y)

@@ -88,18 +88,18 @@ int run(const std::function<void()>& program)
 
 uint8_t char_at(int col, int row)
 {
-    return platform::pc().video[((row - 1) * 80 + (col - 1)) * 2];
+    return platform::pc().video[((row - 1) * platform::screen_columns + (col - 1)) * 2];
 }
 
 uint8_t attr_at(int col, int row)
 {
-    return platform::pc().video[((row - 1) * 80 + (col - 1)) * 2 + 1];
+    return platform::pc().video[((row - 1) * platform::screen_columns + (col - 1)) * 2 + 1];
 }
 
 std::string row_text(int row)
 {
     std::string s;
-    for (int c = 1; c <= 80; ++c) s.push_back(static_cast<char>(char_at(c, row)));
+    for (int c = 1; c <= platform::screen_columns; ++c) s.push_back(static_cast<char>(char_at(c, row)));
     return s;
 }
 

@@ -1,8 +1,8 @@
 // Frames, framed areas and pop-up windows with and without a shadow.
 #include <gtest/gtest.h>
 #include "console/windows.h"
-#include "platform/host/heap_budget.h"
 #include "tests/console/console_fixture.h"
+#include "tests/hooks/heap_budget.h"
 
 namespace {
 

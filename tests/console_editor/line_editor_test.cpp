@@ -59,12 +59,13 @@ struct Edited {
     int cursor_col;   // screen column after the edit
 };
 
-Edited edit(const std::string& default_text, const Keys& keys, uint8_t max_length = field_cells)
+Edited edit(const std::string& default_text, const Keys& keys,
+            FieldShape shape = FieldShape{field_cells, field_cells, false})
 {
     for (uint16_t k : keys) script::push_key(k);
     Edited e{};
     e.run_code = script::run([&] {
-        String255 result = edit_line(field_col, field_row, max_length, pstring(default_text), e.end_key);
+        String255 result = edit_line(field_col, field_row, shape, pstring(default_text), e.end_key);
         e.text = str(result);
         e.extended = screen.extended_key;
         e.cursor_col = platform::pc().cursor_col + 1;
@@ -220,6 +221,36 @@ TEST_F(LineEditor, ALongerDefaultIsCutToTheField)
     EXPECT_EQ(e.text, "abcde");
     EXPECT_EQ(field_cells_shown(), "abcde ");
     EXPECT_EQ(e.cursor_col, 15);
+}
+
+// A file name's field: five cells that hold up to twelve characters, the
+// tilde included; the text scrolls so that the cursor stays in the cells.
+TEST_F(LineEditor, ALongerFieldScrollsInItsCellsAndCanTakeTheTilde)
+{
+    const FieldShape file_name{field_cells, 12, true};
+    const EditCase cases[] = {
+        {"the tilde is typed", true, "", typed("~/a") + keys::enter, "~/a", "~/a   ", 14},
+        {"typing past the cells scrolls", true, "", typed("abcdefgh") + keys::enter, "abcdefgh", "efgh  ", 15},
+        {"Home shows the start again", true, "", typed("abcdefgh") + keys::home + keys::enter, "abcdefgh",
+         "abcde ", 11},
+        {"a long default shows its end", true, "abcdefgh", {keys::enter}, "abcdefgh", "efgh  ", 15},
+        {"Backspace after Home and End fills the cells from the left", true, "abcdefgh",
+         Keys{keys::home, keys::end, keys::backspace, keys::backspace, keys::backspace} + keys::enter, "abcde",
+         "bcde  ", 15},
+        {"the whole length and no more", true, "", typed("abcdefghijklmn") + keys::enter, "abcdefghijkl",
+         "hijkl ", 15},
+        {"Left past the first cell scrolls back", true, "abcdefgh",
+         Keys{keys::left, keys::left, keys::left, keys::left, keys::left} + typed("x") + keys::enter,
+         "abcxdefgh", "xdefg ", 12},
+    };
+    for (const EditCase& c : cases) {
+        SetUp();
+        insert_mode = c.insert;
+        const Edited e = edit(c.default_text, c.keys, file_name);
+        EXPECT_EQ(e.text, c.result) << c.what;
+        EXPECT_EQ(field_cells_shown(), c.shown) << c.what;
+        EXPECT_EQ(e.cursor_col, c.cursor_col) << c.what;
+    }
 }
 
 TEST(UpperString, UpperCasesOnlyTheLettersAToZ)

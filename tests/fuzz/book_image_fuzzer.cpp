@@ -11,8 +11,8 @@
 #include "platform/book/book_container.h"
 #include "platform/keys.h"
 #include "platform/script/script.h"
+#include "programs/bookview.h"
 #include "viewer/engine/book_image.h"
-#include "viewer/engine/viewer.h"
 
 namespace {
 

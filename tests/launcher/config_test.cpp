@@ -1,6 +1,7 @@
 // runpick.cfg: the four kinds of line, their order, the limits, and the named
 // program list that program lines make.
 #include "tests/launcher/launcher_fixture.h"
+#include "tests/support/no_hang.h"
 
 namespace {
 
@@ -97,6 +98,22 @@ std::vector<std::pair<std::string, std::string>> menu_of()
 
 // The named list keeps the order of the file, shows the descriptions, and
 // runs the file under the name the directory gives it.
+TEST_F(Config, AConfigurationFileThatIsADeviceOrAPipeCountsAsAbsent)
+{
+    for (const char* what : {"/dev/zero", "pipe"}) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove(dir + "runpick.cfg");
+        if (std::string(what) == "pipe") ASSERT_EQ(mkfifo((dir + "runpick.cfg").c_str(), 0644), 0);
+        else std::filesystem::create_symlink(what, dir + "runpick.cfg");
+        EXPECT_TRUE(returns_true_in_time([this] {
+            reset_launcher();
+            launcher.home_dir.assign(dir.c_str());
+            read_config();
+            return launcher.title_count == 0 && launcher.config_count == 0 && launcher.colour_option == 1;
+        }));
+    }
+}
+
 TEST_F(Config, NamedListInFileOrderWithDescriptions)
 {
     file("WP.EXE", "");

@@ -152,6 +152,25 @@ TEST_P(BrokenExecutables, EndWithAMessageBeforeTheScreenIsTouched)
 
 INSTANTIATE_TEST_SUITE_P(BookExecutable, BrokenExecutables, ::testing::ValuesIn(broken), broken_name);
 
+TEST(BookExecutable, TooLittleMemoryAtStartIsReportedAsSuch)
+{
+    // Address-space limits from where the program cannot even load to where
+    // it starts: every one that stops it at its book says what is short.
+    const std::string path = scratch_dir() + "/book";
+    write_executable(path, platform::attach_image(engine(), sound_image()));
+    int memory_refusals = 0;
+    for (int kb = 2000; kb <= 8000; kb += 100) {
+        const ProgramRun run = run_program("ulimit -v " + std::to_string(kb) + "; " + path);
+        SCOPED_TRACE(std::to_string(kb) + " KB: " + run.err);
+        EXPECT_EQ(run.err.find("damaged"), std::string::npos);
+        if (run.err.find(path + ": not enough memory to start") == 0) {
+            ++memory_refusals;
+            EXPECT_EQ(run.exit_code, 1);
+        }
+    }
+    EXPECT_GT(memory_refusals, 0);
+}
+
 TEST(BookExecutable, AnEngineThatCarriesABookGetsTheNewOneInstead)
 {
     const std::vector<uint8_t> first = platform::attach_image(engine(), sound_image());

@@ -5,8 +5,8 @@
 #include <unistd.h>
 #include <vector>
 #include "platform/arena.h"
-#include "platform/host/swap_testing.h"
 #include "platform/memory.h"
+#include "tests/hooks/swap_testing.h"
 
 using namespace platform;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include "platform/arena.h"
 #include "platform/ems.h"
-#include "platform/host/swap_testing.h"
+#include "tests/hooks/swap_testing.h"
 
 using namespace platform;
 

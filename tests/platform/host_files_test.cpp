@@ -10,6 +10,7 @@
 #include <vector>
 #include "platform/host.h"
 #include "tests/platform/host_test_dir.h"
+#include "tests/support/no_hang.h"
 
 using namespace platform;
 
@@ -214,6 +215,39 @@ TEST(HostFiles, DevicesBehave)
     EXPECT_EQ(file_write(h, "gone", 4, &done), dos_ok);
     EXPECT_EQ(done, 4);
     EXPECT_EQ(file_write(h, "", 0, &done), dos_ok);   // nothing to cut on a device
+    file_close(h);
+}
+
+TEST(HostFiles, APipeNeverHoldsAnOpenOrAWrite)
+{
+    HostTestDir d;
+    ASSERT_EQ(mkfifo(d.at("pipe").c_str(), 0644), 0);
+    d.put("plain", "text");
+    EXPECT_TRUE(returns_true_in_time([] {
+        uint16_t h = 0, done = 0;
+        // Without a reader it cannot be written, and reading it finds nothing.
+        if (file_create("pipe", 0, &h) == dos_ok || file_open("pipe", access_write, &h) == dos_ok) return false;
+        if (file_open("pipe", access_read, &h) != dos_ok || !file_is_device(h)) return false;
+        char byte = 0;
+        if (file_read(h, &byte, 1, &done) != dos_ok || done != 0) return false;
+        file_close(h);
+        // With a reader that stops, the write comes back: not ready.
+        const int reader = open("pipe", O_RDONLY | O_NONBLOCK);
+        if (file_create("pipe", 0, &h) != dos_ok) return false;
+        const std::string chunk(1000, 'x');
+        uint16_t result = dos_ok;
+        for (int i = 0; i < 1000 && result == dos_ok; ++i)
+            result = file_write(h, chunk.data(), static_cast<uint16_t>(chunk.size()), &done);
+        file_close(h);
+        close(reader);
+        return result == dos_not_ready;
+    }));
+    uint16_t h = 0;
+    ASSERT_EQ(file_open("plain", access_read, &h), dos_ok);
+    EXPECT_FALSE(file_is_device(h));
+    file_close(h);
+    ASSERT_EQ(file_open("/dev/null", access_read, &h), dos_ok);
+    EXPECT_TRUE(file_is_device(h));
     file_close(h);
 }
 

@@ -1,6 +1,8 @@
 // The "LPT1" channel on the POSIX host: the path from BOOKVIEW_PRINTER, the
 // BIOS status it gives, appended writes and reported failures.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <string>
@@ -8,6 +10,7 @@
 #include "platform/pc.h"
 #include "platform/printer.h"
 #include "tests/platform/host_test_dir.h"
+#include "tests/support/no_hang.h"
 
 using namespace platform;
 
@@ -18,15 +21,18 @@ struct PrinterAt {
     ~PrinterAt() { unsetenv("BOOKVIEW_PRINTER"); }
 };
 
-uint16_t write_text(const std::string& text)
+uint16_t write_text(const std::string& text, uint16_t* done = nullptr)
 {
-    return printer_write(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()));
+    uint16_t sent = 0;
+    return printer_write(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()),
+                         done ? done : &sent);
 }
 
-TEST(HostPrinter, StatusIsReadyExactlyWhenThePathCanBeOpenedForWriting)
+TEST(HostPrinter, StatusIsReadyExactlyWhenThePathCanBeWrittenAndTheTestMakesNothing)
 {
     HostTestDir d;
     d.dir("sub");
+    ASSERT_EQ(mkfifo(d.at("pipe").c_str(), 0644), 0);
     struct Case {
         std::string path;
         bool ready;
@@ -35,11 +41,36 @@ TEST(HostPrinter, StatusIsReadyExactlyWhenThePathCanBeOpenedForWriting)
         {"/dev/null", true},
         {d.at("missing/paper"), false},
         {d.at("sub"), false},
+        {d.at("pipe"), false},   // nobody reads it
     };
     for (const Case& c : cases) {
-        PrinterAt printer(c.path);
-        EXPECT_EQ((bios_printer_status() & 0xB8) == 0x90, c.ready) << c.path;
+        EXPECT_TRUE(returns_true_in_time([&] {
+            PrinterAt printer(c.path);
+            return ((bios_printer_status() & 0xB8) == 0x90) == c.ready;
+        })) << c.path;
     }
+    EXPECT_FALSE(d.has("paper")) << "only a printout makes the file";
+}
+
+TEST(HostPrinter, APipeWhoseReaderStopsIsABusyPrinterThatTakesMoreOnceRead)
+{
+    HostTestDir d;
+    ASSERT_EQ(mkfifo(d.at("pipe").c_str(), 0644), 0);
+    const int reader = open(d.at("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(returns_true_in_time([&] {
+        PrinterAt printer(d.at("pipe"));
+        if (printer_open() != dos_ok) return false;
+        const std::string chunk(1000, 'x');
+        uint16_t result = dos_ok, done = 0;
+        for (int i = 0; i < 1000 && result == dos_ok; ++i) result = write_text(chunk, &done);
+        if (result != dos_not_ready || done == chunk.size()) return false;
+        char drained[65536];
+        while (read(reader, drained, sizeof drained) > 0) {
+        }
+        return write_text(chunk) == dos_ok && printer_close() == dos_ok;
+    }));
+    close(reader);
 }
 
 TEST(HostPrinter, PrintoutsAreAppendedToTheFile)

@@ -2,7 +2,10 @@
 # Compiles every engine source as 16-bit freestanding code, as the DOS build
 # will, and reports the code size. Fails when engine code includes anything
 # beyond the freestanding headers and the platform interface, or calls
-# anything outside the platform layer.
+# anything outside the platform layer; when a folder includes from a layer
+# above its own (the platform from anything but itself and common/, the
+# viewer's engine from its tools and launching but through their named
+# operations).
 set -euo pipefail
 root="$1"
 work="$(mktemp -d)"
@@ -11,10 +14,42 @@ flags="-m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic -f
 allowed_system='^(cstdint|cstddef|climits|limits|type_traits|new|concepts|compare|bit|initializer_list|cstdarg)$'
 allowed_platform='^platform/(pc|host|exit|memory|keys|exec|printer|ems|arena|book)\.h$'
 
+# The project headers each folder may include besides the platform
+# interface: its own layer and those below it.
+allowed_project() {
+    case "$1" in
+    common/*)        echo '^common/' ;;
+    console/*)       echo '^(common|console)/' ;;
+    launcher/*)      echo '^(common|console|launcher)/' ;;
+    viewer/engine/*) echo '^(common|console|viewer/engine)/|^viewer/tools/(tools|search_state)\.h$|^viewer/launch/launch\.h$' ;;
+    viewer/tools/*)  echo '^(common|console|viewer/(engine|tools))/' ;;
+    viewer/launch/*) echo '^(common|console|viewer/(engine|launch))/' ;;
+    programs/*)      echo '^(common|console|viewer|launcher|programs)/' ;;
+    platform/*)      echo '^(common|platform)/' ;;
+    esac
+}
+includes() {
+    sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*\([<"][^>"]*[>"]\).*/\1/p' "$1"
+}
+
 cd "$root"
-mapfile -t sources < <(find common console viewer launcher -name '*.cpp' | sort)
-mapfile -t headers < <(find common console viewer launcher -name '*.h' | sort)
 status=0
+# The platform serves the layers above it and includes nothing of theirs.
+while read -r f; do
+    while read -r inc; do
+        case "$inc" in
+        \"*) name="${inc#\"}"; name="${name%\"}"
+             if ! [[ "$name" =~ $(allowed_project "$f") ]]; then
+                 echo "$f: includes \"$name\", above the platform"; status=1; fi ;;
+        esac
+    done < <(includes "$f")
+done < <(find platform -name '*.cpp' -o -name '*.h' | sort)
+
+# The engine: every portable folder, and the programs' target-independent
+# part (programs/ itself; its subfolders are the targets' main programs).
+engine_dirs=(common console viewer launcher)
+mapfile -t sources < <({ find "${engine_dirs[@]}" -name '*.cpp'; find programs -maxdepth 1 -name '*.cpp'; } | sort)
+mapfile -t headers < <({ find "${engine_dirs[@]}" -name '*.h'; find programs -maxdepth 1 -name '*.h'; } | sort)
 for f in "${sources[@]}" "${headers[@]}"; do
     while read -r inc; do
         case "$inc" in
@@ -24,8 +59,11 @@ for f in "${sources[@]}" "${headers[@]}"; do
         \"platform/*) name="${inc#\"}"; name="${name%\"}"
              if ! [[ "$name" =~ $allowed_platform ]]; then
                  echo "$f: includes \"$name\", outside the platform interface"; status=1; fi ;;
+        \"*) name="${inc#\"}"; name="${name%\"}"
+             if ! [[ "$name" =~ $(allowed_project "$f") ]]; then
+                 echo "$f: includes \"$name\", outside its layer and those below"; status=1; fi ;;
         esac
-    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*\([<"][^>"]*[>"]\).*/\1/p' "$f")
+    done < <(includes "$f")
 done
 
 objects=()

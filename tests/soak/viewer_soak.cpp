@@ -15,17 +15,17 @@
 #include "platform/arena.h"
 #include "platform/ems.h"
 #include "platform/host.h"
-#include "platform/host/swap_testing.h"
 #include "platform/keys.h"
 #include "platform/memory.h"
 #include "platform/pc/model.h"
+#include "programs/bookview.h"
+#include "tests/hooks/swap_testing.h"
 #include "tests/soak/soak.h"
 #include "tests/soak/soak_books.h"
 #include "viewer/engine/book_image.h"
 #include "viewer/engine/display.h"
 #include "viewer/engine/section_menu.h"
 #include "viewer/engine/view_state.h"
-#include "viewer/engine/viewer.h"
 
 namespace keys = platform::keys;
 

@@ -15,9 +15,9 @@
 #include <vector>
 #include "platform/arena.h"
 #include "platform/ems.h"
-#include "platform/host/swap_testing.h"
 #include "platform/memory.h"
 #include "platform/script/script.h"
+#include "tests/hooks/swap_testing.h"
 #include "viewer/launch/swap.h"
 #include "viewer/launch/swap_slots.h"
 

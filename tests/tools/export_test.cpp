@@ -1,11 +1,15 @@
 // Sending text to a file: the range question, the file name and file-exists
 // questions, the output format byte for byte, Esc while writing, and the
 // failures.
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "tests/support/no_hang.h"
 #include "tests/tools/tools_fixture.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/search_state.h"
@@ -234,6 +238,62 @@ TEST_F(ExportTest, AFailingWriteIsReportedAndTheViewerGoesOn)
     run_viewer_until_keys_run_out();
     EXPECT_TRUE(saw_status("  File write error.  Press any key.  "));
     EXPECT_EQ(search.next_line, 151);
+}
+
+TEST_F(ExportTest, TheFileNameIsUsedAsTypedTildeAndLengthIncluded)
+{
+    dir.dir("home/books");   // a folder the root folder lacks, so nothing lands there
+    const char* home = std::getenv("HOME");
+    const std::string saved_home = home ? home : "";
+    setenv("HOME", dir.at("home").c_str(), 1);
+    const std::string long_name = std::string(70, 'n') + ".txt";
+    struct Case {
+        std::string typed;
+        std::string written;   // in the test folder
+    } cases[] = {
+        {"~/books/notes.txt", "home/books/notes.txt"},
+        {long_name, long_name},
+        {"~notes.txt", "~notes.txt"},   // only "~/" names the home folder
+    };
+    for (const Case& c : cases) {
+        open_book(book_of(numbered_lines(2)));
+        export_to(c.typed);
+        run_viewer_until_keys_run_out();
+        EXPECT_EQ(dir.get(c.written), exported(1, 2)) << c.typed;
+    }
+    if (home) setenv("HOME", saved_home.c_str(), 1); else unsetenv("HOME");
+}
+
+TEST_F(ExportTest, APipeNeverHoldsTheViewer)
+{
+    ASSERT_EQ(mkfifo(dir.at("pipe").c_str(), 0644), 0);
+    // Nobody reads it: it cannot be written.
+    EXPECT_TRUE(returns_true_in_time([this] {
+        open_book(book_of(numbered_lines(3)));
+        export_to("pipe");
+        type("O");
+        run_viewer_until_keys_run_out();
+        return status_row().rfind("  Cannot create pipe.  Press any key.  ", 0) == 0;
+    }));
+    // Its reader stops: Esc while the pipe takes nothing cancels the export.
+    EXPECT_TRUE(returns_true_in_time([this] {
+        const int reader = open("pipe", O_RDONLY | O_NONBLOCK);
+        open_book(book_of(numbered_lines(10000)));
+        export_to("pipe");
+        type("O");
+        script::on_poll([reader] {
+            int waiting = 0;
+            static bool pressed = false;
+            if (!pressed && ioctl(reader, FIONREAD, &waiting) == 0 && waiting >= 60000) {
+                script::push_key(keys::esc);
+                pressed = true;
+            }
+        });
+        run_viewer_until_keys_run_out();
+        return status_row().find("PgUp/Dn") != std::string::npos && !saw_status("  File write error");
+    }));
+    struct stat st;
+    EXPECT_TRUE(stat(dir.at("pipe").c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) << "a pipe is never deleted";
 }
 
 TEST_F(ExportTest, AFileThatCannotBeCreatedIsNamedInTheMessage)

@@ -1,7 +1,10 @@
 // The information window and the help screen: frames, placing, colours, the
 // help file's lines taken as they are, and the page given back afterwards.
+#include <sys/stat.h>
+#include <filesystem>
 #include <string>
 #include <vector>
+#include "tests/support/no_hang.h"
 #include "tests/tools/tools_fixture.h"
 
 namespace {
@@ -165,6 +168,22 @@ TEST_F(HelpTest, AfterItsKeyThePageAndStatusLineComeBack)
     press(keys::space);
     run_viewer_until_keys_run_out();
     EXPECT_EQ(cells(), page);
+}
+
+TEST_F(HelpTest, AHelpFileThatIsADeviceOrAPipeCountsAsMissing)
+{
+    for (const char* what : {"/dev/zero", "pipe"}) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove(dir.at("HELP.DOC"));
+        if (std::string(what) == "pipe") ASSERT_EQ(mkfifo(dir.at("HELP.DOC").c_str(), 0644), 0);
+        else std::filesystem::create_symlink(what, dir.at("HELP.DOC"));
+        EXPECT_TRUE(returns_true_in_time([this] {
+            open_book(book_of(numbered_lines(60)));
+            type("H");
+            run_viewer_until_keys_run_out();
+            return status_row().substr(0, 41) == "  Cannot find HELP.DOC.  Press any key.  ";
+        }));
+    }
 }
 
 TEST_F(HelpTest, WithoutAHelpFileAMessageSaysSo)

@@ -1,11 +1,15 @@
 // Printing through the printer channel, which the tests point at a file:
 // the printer's codes, pages and headings byte for byte, the questions, and
 // what stops a printout.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 #include "platform/pc/model.h"
+#include "tests/support/no_hang.h"
 #include "tests/tools/tools_fixture.h"
 #include "viewer/tools/printing.h"
 
@@ -248,6 +252,33 @@ TEST_F(PrintingTest, APrinterThatRefusesTheTextStopsThePrintoutAndSaysSo)
     print(0, 'W', "");
     run_viewer_until_keys_run_out();
     EXPECT_EQ(status_row().substr(0, 52), "  Printer error: printing stopped.  Press any key.  ");
+}
+
+TEST_F(PrintingTest, APipeWithoutAReaderIsNotReadyAndEscStopsOneWhoseReaderStops)
+{
+    ASSERT_EQ(mkfifo(dir.at("pipe").c_str(), 0644), 0);
+    setenv("BOOKVIEW_PRINTER", dir.at("pipe").c_str(), 1);
+    EXPECT_TRUE(returns_true_in_time([this] {
+        open_book(book_of({"text"}));
+        type("P");
+        run_viewer_until_keys_run_out();
+        return status_row().substr(0, 38) == "  Printer not ready.  Press any key.  ";
+    }));
+    EXPECT_TRUE(returns_true_in_time([this] {
+        const int reader = open(dir.at("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+        open_book(book_of(numbered_lines(10000)));
+        print(0, 'W', "");
+        script::on_poll([reader] {
+            int waiting = 0;
+            static bool pressed = false;
+            if (!pressed && ioctl(reader, FIONREAD, &waiting) == 0 && waiting >= 60000) {
+                script::push_key(keys::esc);
+                pressed = true;
+            }
+        });
+        run_viewer_until_keys_run_out();
+        return status_row().find("PgUp/Dn") != std::string::npos && !saw_status("  Printer error");
+    }));
 }
 
 TEST_F(PrintingTest, EscAtAQuestionPrintsNothing)

@@ -47,6 +47,7 @@ TEST(RenderLine, ElementRulesMarginsAndScroll)
         return s;
     }();
     const std::string p = phrase(127);
+    ASSERT_EQ(phrase(133), ". Th");
     const RowCase cases[] = {
         {"plain text", "Hello", 0, 0, "Hello"},
         {"margin", "Hello", 5, 0, "     Hello"},
@@ -73,8 +74,9 @@ TEST(RenderLine, ElementRulesMarginsAndScroll)
         {"literal line: byte 200 as itself", "\x01\xC8", 0, 0, "\xC8"},
         {"phrase that does not fit: rest cleared, marker",
          std::string(79, 'x') + "\x7F", 0, 0, std::string(79, 'x') + right_mark},
-        {"scroll into a phrase: its visible tail blank",
-         std::string("\x7F") + "z", 0, 1, left_mark + std::string(p.size() - 2, ' ') + "z"},
+        {"scroll into a phrase: its visible letters shown", std::string("\x85") + "z", 0, 1,
+         left_mark + "Thz"},
+        {"a phrase straddling the edge after a margin", std::string("\x85") + "z", 3, 5, left_mark + "hz"},
         {"scroll hides the margin first", "Hello", 5, 7, left_mark + "lo"},
         {"scroll skips colour codes", "a\x06" "bcdef", 0, 3, left_mark + "ef"},
         {"plain picture runs ignore the margin", std::string("\0*\x05", 3), 4, 0, "*****"},

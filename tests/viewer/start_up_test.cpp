@@ -8,10 +8,10 @@
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "platform/pc/model.h"
+#include "programs/bookview.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/engine/book_image.h"
 #include "viewer/engine/view_state.h"
-#include "viewer/engine/viewer.h"
 
 namespace {
 

@@ -93,6 +93,25 @@ TEST(StatusLine, SectionNameOnTheTitleRow)
     EXPECT_EQ(script::row_text(1), expected);
 }
 
+TEST(StatusLine, ALongSectionNameStopsBeforeTheKeyGroupAndLeavesNothingBehind)
+{
+    TestBook book;
+    book.lines = numbered_lines(100);
+    const std::string long_name(40, 'N');
+    book.sections = {{long_name, 1}, {"Short", 50}};
+    book.settings = [](BookHeader& h) { h.status_title.assign(std::string(30, 'T').c_str()); };
+    const std::string group = "<M>enu, <I>nfo ";
+    // left 33 - 1 = 32, right 65: the name is cut at column 65.
+    ASSERT_EQ(run_viewer_with(book, {key('c')}), -1);
+    EXPECT_EQ(script::row_text(1), std::string(30, 'T') + " " + ("\x15-" + long_name).substr(0, 34) + group);
+
+    // + goes to the short name, centred between 33 and 65 from column 46.
+    ASSERT_EQ(run_viewer_with(book, {key('c'), key('+')}), -1);
+    std::string expected = std::string(30, 'T') + std::string(15, ' ') + "\x15-Short";
+    expected.resize(80 - group.size(), ' ');
+    EXPECT_EQ(script::row_text(1), expected + group);
+}
+
 TEST(StatusLine, ShowMessageWaitsForAKeyThenRedrawsTheStatusLine)
 {
     TestBook book;

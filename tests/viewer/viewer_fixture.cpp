@@ -1,7 +1,7 @@
 #include "tests/viewer/viewer_fixture.h"
 #include "platform/host.h"
 #include "platform/pc/model.h"
-#include "viewer/engine/viewer.h"
+#include "programs/bookview.h"
 
 std::vector<std::string> numbered_lines(int n)
 {

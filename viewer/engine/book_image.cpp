@@ -13,12 +13,11 @@ struct AttachedBook {
 
 AttachedBook image;
 
-// The values 9, 10, 13, 26 and 27 of a picture run are stored as 0, 0 and
-// one of the digits "1".."5"; any other third byte stands for 0.
+// The value of an escaped picture run value's digit (common/book_codes.h).
 uint8_t escaped_value(uint8_t digit)
 {
-    static const uint8_t values[5] = {9, 10, 13, 26, 27};
-    return (digit >= '1' && digit <= '5') ? values[digit - '1'] : 0;
+    const int i = digit - picture_escape_digit;
+    return (i >= 0 && i < 5) ? picture_escaped_values[i] : 0;
 }
 
 // One value of a run; false when the line ends first.
@@ -136,11 +135,6 @@ uint16_t select_block(uint16_t line)
 uint8_t block_byte(uint16_t pos) { return image.current_block[pos]; }
 
 uint16_t line_start(uint16_t line) { return image.header->line_offset[line]; }
-
-bool is_colour_code(uint8_t byte)
-{
-    return byte == 3 || byte == 4 || byte == 5 || byte == 6 || byte == 16 || byte == 17;
-}
 
 bool decode_run(uint16_t pos, bool with_attr, uint8_t plain_attr, PictureRun& run)
 {

@@ -7,6 +7,7 @@
 // the blocks can live in far memory.
 #pragma once
 #include <cstdint>
+#include "common/book_codes.h"
 #include "common/book_header.h"
 #include "common/pstring.h"
 #include "platform/book.h"
@@ -23,17 +24,6 @@ uint16_t select_block(uint16_t line);
 uint8_t block_byte(uint16_t pos);
 // After select_block: where the line's first byte lies in the current block.
 uint16_t line_start(uint16_t line);
-
-constexpr uint8_t end_of_line = 13;
-constexpr uint8_t tab_code = 9;
-constexpr uint8_t form_feed = 12;
-constexpr uint8_t literal_marker = 1;
-constexpr uint8_t attr_picture_marker = 27;
-constexpr uint8_t plain_picture_marker = 0;
-
-// The colour codes: 6, 16 and 3 switch to highlight 1, 2 and 3; 4, 5 and 17
-// switch back to the normal text attribute.
-bool is_colour_code(uint8_t byte);
 
 // One run of a picture line, and the position after it.
 struct PictureRun {

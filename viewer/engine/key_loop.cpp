@@ -2,6 +2,7 @@
 #include "viewer/engine/key_loop.h"
 #include <cstdint>
 #include "common/bytes.h"
+#include "console/keys.h"
 #include "console/screen.h"
 #include "platform/pc.h"
 #include "viewer/engine/book_image.h"
@@ -16,10 +17,6 @@
 #include "viewer/tools/tools.h"
 
 namespace {
-
-constexpr uint8_t key_enter = 13;
-constexpr uint8_t key_esc = 27;
-constexpr uint8_t scan_f10 = 0x44;
 
 struct KeyAction {
     uint8_t code;
@@ -78,21 +75,48 @@ void escape_key()
     }
 }
 
+// Scan codes arrive upper-cased like characters: Ctrl+Left, Ctrl+Right and
+// Ctrl+PgDn as the codes of Del, Shift+F1 and Shift+F3, which therefore act
+// the same.
+static_assert(upper_ascii(scan_ctrl_left) == scan_del && upper_ascii(scan_ctrl_right) == scan_shift_f1 &&
+              upper_ascii(scan_ctrl_pgdn) == scan_shift_f3);
+
 constexpr KeyAction extended_keys[] = {
-    {0x48, line_up},        {0x50, line_down},      {0x51, page_down},
-    {0x49, page_up},        {0x47, go_to_start},    {0x84, go_to_start},
-    {0x4F, go_to_end},      {0x56, go_to_end},      {0x4B, scroll_left_1},
-    {0x4D, scroll_right_1}, {0x0F, scroll_left_8},  {0x53, scroll_left_8},
-    {0x54, scroll_right_8}, {0x2E, cycle_colours},  {0x3B, show_help},
+    {scan_up, line_up},
+    {scan_down, line_down},
+    {scan_pgdn, page_down},
+    {scan_pgup, page_up},
+    {scan_home, go_to_start},
+    {scan_ctrl_pgup, go_to_start},
+    {scan_end, go_to_end},
+    {scan_shift_f3, go_to_end},        // and Ctrl+PgDn
+    {scan_left, scroll_left_1},
+    {scan_right, scroll_right_1},
+    {scan_shift_tab, scroll_left_8},
+    {scan_del, scroll_left_8},         // and Ctrl+Left
+    {scan_shift_f1, scroll_right_8},   // and Ctrl+Right
+    {scan_alt_c, cycle_colours},
+    {scan_f1, show_help},
 };
 
 constexpr KeyAction character_keys[] = {
-    {' ', line_down},         {9, scroll_right_8},  {'+', next_section_key},
-    {'-', previous_section},  {'B', toggle_mark},   {'S', save_position},
-    {19, restore_position},   {'F', fresh_search},  {'R', repeat_search},
-    {12, repeat_search},      {'I', show_info},     {'H', show_help},
-    {'M', menu_key},          {'P', print_key},     {'T', export_key},
-    {'X', launch_menu},       {key_esc, escape_key},
+    {' ', line_down},
+    {key_tab, scroll_right_8},
+    {'+', next_section_key},
+    {'-', previous_section},
+    {'B', toggle_mark},
+    {'S', save_position},
+    {key_ctrl_s, restore_position},
+    {'F', fresh_search},
+    {'R', repeat_search},
+    {key_ctrl_l, repeat_search},
+    {'I', show_info},
+    {'H', show_help},
+    {'M', menu_key},
+    {'P', print_key},
+    {'T', export_key},
+    {'X', launch_menu},
+    {key_esc, escape_key},
 };
 
 template <int N>

@@ -6,7 +6,7 @@
 #include "viewer/engine/book_sections.h"
 #include "viewer/engine/display.h"
 #include "viewer/engine/view_state.h"
-#include "viewer/tools/sections.h"
+#include "viewer/engine/sections.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void extend_mark()
 
 void scroll_text_rows(bool down)
 {
-    platform::con_window(1, 2, 80, static_cast<uint8_t>(view.screen_rows - 1));
+    platform::con_window(1, 2, screen_width, static_cast<uint8_t>(view.screen_rows - 1));
     use_normal_attr();
     platform::con_goto_xy(1, 1);
     if (down) {
@@ -41,7 +41,7 @@ void scroll_text_rows(bool down)
     } else {
         platform::con_delete_line();
     }
-    platform::con_window(1, 1, 80, view.screen_rows);
+    platform::con_window(1, 1, screen_width, view.screen_rows);
     if (view.reblink_after_scroll) bright_background(view.adapter_class);
 }
 

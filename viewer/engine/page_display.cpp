@@ -11,7 +11,7 @@ namespace {
 
 constexpr uint8_t left_marker = 174;
 constexpr uint8_t right_marker = 175;
-constexpr int last_column = 80;
+constexpr int last_column = screen_width;
 
 struct RowDraw {
     LineCursor cursor;
@@ -45,9 +45,9 @@ uint8_t run_attr(const RowDraw& d, const Element& run)
 uint8_t colour_code_attr(uint8_t code)
 {
     switch (code) {
-    case 6: return view.hilite1_attr;
-    case 16: return view.hilite2_attr;
-    case 3: return view.hilite3_attr;
+    case highlight1_on: return view.hilite1_attr;
+    case highlight2_on: return view.hilite2_attr;
+    case highlight3_on: return view.hilite3_attr;
     default: return view.normal_attr;
     }
 }
@@ -65,7 +65,8 @@ bool more_to_show(LineCursor cursor)
 }
 
 // Skips the columns hidden by the sideways scroll and draws the visible tail
-// of the element that straddles the left edge. False when the whole line
+// of the element that straddles the left edge: a picture run's copies, a
+// phrase's last letters, blanks for a tab or the margin. False when the whole line
 // lies left of the edge.
 bool skip_hidden_columns(RowDraw& d, int w)
 {
@@ -82,6 +83,10 @@ bool skip_hidden_columns(RowDraw& d, int w)
     const int tail = at_most(d.col - 1, last_column);
     if (is_picture(d.cursor)) {
         put_copies(d, 1, run_attr(d, straddling), straddling.glyph, tail);
+    } else if (straddling.kind == element_phrase) {
+        // A phrase keeps its visible letters; blanks would lose text.
+        const Text phrase = phrase_of(straddling.byte);
+        fast_write(1, d.row, d.attr, Text(phrase.chars + phrase.length() - (d.col - 1), static_cast<uint8_t>(tail)));
     } else {
         put_copies(d, 1, d.attr, ' ', tail);
     }
@@ -144,9 +149,12 @@ void render_line(uint16_t line, uint8_t row)
     const bool picture = is_picture(d.cursor);
     const int start = picture ? 0 : book().left_margin;
     bool overflow = false;
-    if (view.column_offset == 0 || skip_hidden_columns(d, start)) {
-        if (view.column_offset == 0) d.col = start + 1;
+    if (view.column_offset == 0) {
+        d.col = start + 1;
         if (!picture) fast_write(1, row, d.attr, view.margin_blanks);
+        overflow = draw_elements(d);
+    } else if (skip_hidden_columns(d, start)) {
+        // What shows of the margin is already drawn, as blanks before col.
         overflow = draw_elements(d);
     } else {
         d.col = 1;

@@ -1,6 +1,7 @@
 // The section menu's screen and keys.
 #include "viewer/engine/section_menu.h"
 #include "common/bytes.h"
+#include "console/keys.h"
 #include "console/screen.h"
 #include "console/windows.h"
 #include "platform/pc.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr uint8_t key_enter = 13;
-constexpr uint8_t key_esc = 27;
 constexpr uint8_t banner_colour = 14;   // yellow
 constexpr int left_bar_width = 20;
 constexpr int right_bar_width = 19;
@@ -46,7 +45,7 @@ PString<20> shade_bar(int width)
 // A banner row: the left bar, 41 copies of the middle character, the right bar.
 void banner_row(uint8_t row, uint8_t middle)
 {
-    PString<80> text{};
+    PString<screen_width> text{};
     text.append(shade_bar(left_bar_width));
     text.append(fill_string(41, middle));
     text.append(shade_bar(right_bar_width));
@@ -59,7 +58,7 @@ void draw_banner()
     banner_row(1, 0xDF);
     for (uint8_t i = 1; i <= h.banner_line_count; ++i) {
         banner_row(static_cast<uint8_t>(i + 1), ' ');
-        write_centered(1, 80, static_cast<uint8_t>(i + 1), banner_colour, menu.menu_bg, banner_line(i));
+        write_centered(1, screen_width, static_cast<uint8_t>(i + 1), banner_colour, menu.menu_bg, banner_line(i));
     }
     banner_row(static_cast<uint8_t>(h.banner_line_count + 2), 0xDC);
 }
@@ -79,7 +78,7 @@ void draw_text_form()
 
 void draw_framed_form()
 {
-    draw_frame(1, 1, 80, view.screen_rows, menu.menu_fg, menu.menu_bg, 1);
+    draw_frame(1, 1, screen_width, view.screen_rows, menu.menu_fg, menu.menu_bg, 1);
     if (book().banner_line_count > 0) draw_banner();
 }
 
@@ -95,7 +94,7 @@ void show_menu()
     draw_item(menu.menu_choice, true);
     platform::con_set_text_attr(menu_attr());
     if (!book().text_menu)
-        centre_write(1, 80, view.screen_rows, menu_attr(),
+        centre_write(1, screen_width, view.screen_rows, menu_attr(),
                      " Select with arrow keys, Enter to accept, <C>ancel, Escape or \"Q\" to quit ");
 }
 
@@ -103,12 +102,12 @@ uint8_t moved_choice(uint8_t key, uint8_t m)
 {
     const uint8_t n = item_count();
     switch (key) {
-    case 0x48: return m == 1 ? n : static_cast<uint8_t>(m - 1);
-    case 0x50: return m == n ? 1 : static_cast<uint8_t>(m + 1);
-    case 0x47: return 1;
-    case 0x4F: return n;
-    case 0x4B: return item_left(m);
-    case 0x4D: return item_right(m);
+    case scan_up: return m == 1 ? n : static_cast<uint8_t>(m - 1);
+    case scan_down: return m == n ? 1 : static_cast<uint8_t>(m + 1);
+    case scan_home: return 1;
+    case scan_end: return n;
+    case scan_left: return item_beside(m, false);
+    case scan_right: return item_beside(m, true);
     default: return m;
     }
 }
@@ -166,7 +165,7 @@ void section_menu()
 {
     bright_background(view.adapter_class);
     set_menu_colours();
-    fill_area(1, 1, 80, view.screen_rows, menu.menu_fg, menu.menu_bg, ' ');
+    fill_area(1, 1, screen_width, view.screen_rows, menu.menu_fg, menu.menu_bg, ' ');
     choose_item();
     if (answer_key != answer_cancelled) view.top_line = section_start(menu.menu_choice);
     draw_status_line();

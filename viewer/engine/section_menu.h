@@ -24,6 +24,5 @@ void section_menu();       // answer_key 0 on Enter, 27 on Cancel
 void set_menu_colours();
 void compute_layout();     // cuts long names in layout 3
 ItemPosition item_position(uint8_t m);
-uint8_t item_left(uint8_t m);    // the item that Left moves to
-uint8_t item_right(uint8_t m);   // the item that Right moves to
+uint8_t item_beside(uint8_t m, bool right);   // the item that Right or Left moves to
 void draw_item(uint8_t m, bool selected);

@@ -1,5 +1,6 @@
 // Where the section menu's items stand, what its colours are, and where
 // Left and Right move the highlight.
+#include "console/menu_columns.h"
 #include "console/screen.h"
 #include "viewer/engine/book_sections.h"
 #include "viewer/engine/section_menu.h"
@@ -96,37 +97,10 @@ ItemPosition item_position(uint8_t m)
     return {menu.x1, static_cast<uint8_t>(menu.base + m)};
 }
 
-namespace {
-
-uint8_t at_most_n(int m)
+uint8_t item_beside(uint8_t m, bool right)
 {
-    return static_cast<uint8_t>(m > item_count() ? item_count() : m);
-}
-
-// Two columns: Left and Right both cross to the other column.
-uint8_t other_column(uint8_t m)
-{
-    return m > menu.a ? static_cast<uint8_t>(m - menu.a) : at_most_n(m + menu.a);
-}
-
-} // namespace
-
-uint8_t item_left(uint8_t m)
-{
-    if (menu.layout == 2) return other_column(m);
-    if (menu.layout != 3) return m;
-    if (m <= menu.j) return at_most_n(m + menu.k);
-    if (m <= menu.k) return static_cast<uint8_t>(m - menu.j);
-    return static_cast<uint8_t>(m - menu.k + menu.j);
-}
-
-uint8_t item_right(uint8_t m)
-{
-    if (menu.layout == 2) return other_column(m);
-    if (menu.layout != 3) return m;
-    if (m <= menu.j) return static_cast<uint8_t>(m + menu.j);
-    if (m <= menu.k) return at_most_n(m - menu.j + menu.k);
-    return static_cast<uint8_t>(m - menu.k);
+    const uint8_t first_last = menu.layout == 3 ? menu.j : menu.a;
+    return column_move(MenuColumns{menu.layout, first_last, menu.k, item_count()}, m, right);
 }
 
 void draw_item(uint8_t m, bool selected)

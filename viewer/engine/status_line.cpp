@@ -16,9 +16,9 @@ constexpr int output_group_width = 19;
 
 uint8_t status_row() { return view.screen_rows; }
 
-PString<80> right_hand_group()
+PString<screen_width> right_hand_group()
 {
-    PString<80> group{};
+    PString<screen_width> group{};
     if (book().section_count > 0) {
         group.assign(view.help_available ? " F1, <M>enu, <I>nfo " : "<M>enu, <I>nfo ");
     } else {
@@ -29,10 +29,10 @@ PString<80> right_hand_group()
 
 void draw_title_row()
 {
-    const PString<80> group = right_hand_group();
-    PString<80> row{};
+    const PString<screen_width> group = right_hand_group();
+    PString<screen_width> row{};
     row.append(book().status_title);
-    while (row.len < 80 - group.len) row.push(' ');
+    while (row.len < screen_width - group.len) row.push(' ');
     row.append(group);
     fast_write(1, 1, view.status_line_attr, row);
 }
@@ -41,7 +41,7 @@ void draw_key_hints()
 {
     static const char* const output_groups[] = {"", "<P>rint, ", "<P>rint, <T>o file,"};
     const uint8_t permission = book().output_permission;
-    PString<80> row{};
+    PString<screen_width> row{};
     row.assign(" L: ");
     row.append(fill_string(10, ' '));
     const uint8_t arrows[] = {up_arrow, '/', down_arrow};
@@ -51,7 +51,7 @@ void draw_key_hints()
     if (permission <= 2) row.append(output_groups[permission]);
     while (row.len < group_start + output_group_width) row.push(' ');
     row.append(" <Q>uit ");
-    centre_write(1, 80, status_row(), view.status_line_attr, row);
+    centre_write(1, screen_width, status_row(), view.status_line_attr, row);
 }
 
 // "i p%": the last line on the screen and how far into the book it is.
@@ -85,6 +85,9 @@ uint8_t top_line_section()
     return h.section_count;
 }
 
+// Centred between the title and the right-hand key group, on a middle that
+// is cleared first, so a shorter name leaves nothing of a longer one; a name
+// too long for the room is cut before the group.
 void draw_section_name()
 {
     const BookHeader& h = book();
@@ -93,18 +96,16 @@ void draw_section_name()
     name.assign(section_name(top_line_section()));
     trim_right(name);
     int left = title + 3;
-    const int right = view.help_available ? 60 : 65;
+    const int right = view.help_available ? 60 : 65;   // the column before the group
     if (name.len + left >= right - 1 && title >= 10) --left;
-    const int x = left + (right - left) / 2 - name.len / 2;
-    for (int c = title + 1; c <= x - 1; ++c)
-        fast_write(static_cast<uint8_t>(c), 1, view.status_line_attr, " ");
-    for (int c = x + name.len; c <= right - 1; ++c)
-        fast_write(static_cast<uint8_t>(c), 1, view.status_line_attr, " ");
+    fast_write(static_cast<uint8_t>(title + 1), 1, view.status_line_attr,
+               fill_string(static_cast<uint8_t>(right - title), ' '));
     PString<42> text{};
     text.push(section_sign);
     text.push('-');
     text.append(name);
-    centre_write(static_cast<uint8_t>(left), static_cast<uint8_t>(right), 1, view.status_line_attr, text);
+    centre_write(static_cast<uint8_t>(left), static_cast<uint8_t>(right), 1, view.status_line_attr,
+                 Text(text).first(right - left + 1));
 }
 
 } // namespace
@@ -126,10 +127,10 @@ void show_message(Text text)
 {
     PString<255> line{};
     line.assign("  ");
-    line.append(text.chars, text.len < 80 ? text.len : 80);
+    line.append(text.chars, text.len < screen_width ? text.len : screen_width);
     line.append(".  Press any key.  ");
     // Never past the status row, the screen's last.
-    line.truncate(80);
+    line.truncate(screen_width);
     fast_write(1, status_row(), view.prompt_attr, line);
     read_key();
     draw_status_line();

@@ -2,6 +2,7 @@
 // them chosen (at once when it is the only one, else with a selection bar),
 // its program run, and the page drawn again.
 #include "common/bytes.h"
+#include "console/keys.h"
 #include "console/screen.h"
 #include "viewer/engine/book_image.h"
 #include "viewer/engine/display.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr uint8_t key_enter = 13;
-constexpr uint8_t key_esc = 27;
 
 struct SelectionMove {
     uint8_t scan;
@@ -21,8 +20,8 @@ struct SelectionMove {
 };
 
 constexpr SelectionMove selection_moves[] = {
-    {0x48, -1}, {0x4B, -1},   // Up, Left
-    {0x50, +1}, {0x4D, +1},   // Down, Right
+    {scan_up, -1}, {scan_left, -1},
+    {scan_down, +1}, {scan_right, +1},
 };
 
 uint16_t first_on_screen() { return view.top_line; }
@@ -50,7 +49,7 @@ uint16_t next_launch_line(uint16_t line, int step)
 
 void paint_bar(uint16_t line)
 {
-    paint_cells(1, row_of_line(line), is_colour_display() ? 0x30 : 0x70, 80);
+    paint_cells(1, row_of_line(line), is_colour_display() ? 0x30 : 0x70, screen_width);
 }
 
 void move_selection(uint16_t& selected, int step)

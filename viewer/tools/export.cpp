@@ -1,7 +1,7 @@
-// The export writes through a buffer of 1024 bytes, polls the keyboard once
-// per book line, and on Esc leaves the disk as it found it: a file it created
-// or overwrote is deleted, a file it appended to is cut back to its earlier
-// length.
+// The export writes through the output sink's buffer of 1024 bytes, polls
+// the keyboard once per book line (and while the file takes no bytes), and
+// on Esc leaves the disk as it found it: a file it created or overwrote is
+// deleted, a file it appended to is cut back to its earlier length.
 #include "viewer/tools/export.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
@@ -10,6 +10,7 @@
 #include "viewer/engine/display.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/output_range.h"
+#include "viewer/tools/output_sink.h"
 #include "viewer/tools/search_state.h"
 #include "viewer/tools/status_questions.h"
 #include "viewer/tools/tools.h"
@@ -18,49 +19,31 @@ ExportState export_state;
 
 namespace {
 
-constexpr uint16_t buffer_size = 1024;
+// The file name is typed as it is meant, a tilde included, up to its whole
+// capacity: a name is used as typed or refused, never cut.
+constexpr uint8_t file_name_capacity = decltype(export_state.export_file_name)::capacity;
+constexpr FieldShape file_name_field = {prompt_field_width, file_name_capacity, true};
 
+// The file being written, and where appended text starts.
 struct ExportFile {
     uint16_t handle;
     bool appending;
-    uint32_t earlier_length;    // where the appended text starts
-    uint16_t used;
-    bool failed;
-    uint8_t buffer[buffer_size];
+    uint32_t earlier_length;
 };
 ExportFile out;
 
-void flush_buffer()
-{
-    if (out.used == 0 || out.failed) return;
-    uint16_t done = 0;
-    out.failed = platform::file_write(out.handle, out.buffer, out.used, &done) != platform::dos_ok || done != out.used;
-    out.used = 0;
-}
-
-void put_byte(uint8_t byte)
-{
-    if (out.used == buffer_size) flush_buffer();
-    out.buffer[out.used++] = byte;
-}
-
-void put_text(Text text)
-{
-    for (int i = 0; i < text.length(); ++i) put_byte(text[i]);
-}
-
 void put_line_end()
 {
-    put_byte(13);
-    put_byte(10);
+    sink_put(13);
+    sink_put(10);
 }
 
 uint8_t export_char(uint8_t byte)
 {
     switch (byte) {
-    case 3: case 6: case 16: return '<';
-    case 4: case 5: case 17: return '>';
-    case 12: return ' ';
+    case highlight1_on: case highlight2_on: case highlight3_on: return '<';
+    case highlight1_off: case highlight2_off: case highlight3_off: return '>';
+    case form_feed: return ' ';
     default: return byte;
     }
 }
@@ -103,8 +86,6 @@ bool open_for_append(const char* name)
 // Opens the named file as the answer says: false when it cannot be.
 bool open_export_file(const char* name, uint8_t choice)
 {
-    out.used = 0;
-    out.failed = false;
     out.appending = false;
     out.earlier_length = 0;
     if (name[0] == 0) return false;   // an empty name names no file
@@ -129,22 +110,25 @@ void undo_export(const char* name)
 
 enum class WriteEnd : uint8_t { done, failed, cancelled };
 
+// Esc, while the lines go out or while the file takes none: cancelled.
 WriteEnd write_range()
 {
+    sink_start_file(out.handle);
     put_line_end();
     put_line_end();
     String255 text{};
-    for (uint32_t n = line_range.range_first; n <= line_range.range_last && !out.failed; ++n) {
+    for (uint32_t n = line_range.range_first; n <= line_range.range_last && sink_open(); ++n) {
         if (output_line(static_cast<uint16_t>(n), text)) {
-            put_text(view.margin_blanks);
-            put_text(text);
+            sink_put_text(view.margin_blanks);
+            sink_put_text(text);
             put_line_end();
         }
         if (esc_waiting()) return WriteEnd::cancelled;
     }
-    flush_buffer();
-    if (platform::file_close(out.handle) != platform::dos_ok) out.failed = true;
-    return out.failed ? WriteEnd::failed : WriteEnd::done;
+    sink_flush();
+    if (sink.end == SinkEnd::cancelled) return WriteEnd::cancelled;
+    const bool closed = platform::file_close(out.handle) == platform::dos_ok;
+    return sink.end == SinkEnd::failed || !closed ? WriteEnd::failed : WriteEnd::done;
 }
 
 void show_sending(Text name)
@@ -179,19 +163,22 @@ void export_text()
 {
     choose_output_range();
     if (answer_key == answer_cancelled) return;
-    export_state.export_file_name.assign(status_prompt("Filename to send to: ", export_state.export_file_name));
+    export_state.export_file_name.assign(
+        status_prompt("Filename to send to: ", export_state.export_file_name, file_name_field));
     if (answer_key == answer_cancelled) {
         draw_status_line();
         return;
     }
-    char name[82];
-    export_state.export_file_name.to_zero_ended(name);
+    char typed[file_name_capacity + 1];
+    export_state.export_file_name.to_zero_ended(typed);
+    char name[256];
+    const bool named = platform::typed_file_name(typed, name, sizeof name);
     uint8_t choice = 'O';
-    if (name[0] != 0 && file_exists(name)) {
+    if (named && name[0] != 0 && file_exists(name)) {
         choice = ask_exists();
         if (choice == key_esc) return;
     }
-    if (!open_export_file(name, choice)) {
+    if (!named || !open_export_file(name, choice)) {
         String255 message{};
         message.assign("Cannot create ");
         message.append(export_state.export_file_name);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int last_column = 80;
+constexpr int last_column = screen_width;
 
 // Characters an element gives the line's text without colour codes.
 int text_length(const Element& e)

@@ -28,25 +28,44 @@ ToolColours tool_colours()
 }
 
 // Reads the help file line by line: lines end with CR LF (a lone CR or LF
-// also ends one); a line keeps its first 255 characters.
+// also ends one); a line keeps its first 255 characters. Reading stops after
+// read_limit bytes, more than a screenful of full lines needs, so a huge
+// file costs no more than a normal one.
+constexpr uint32_t read_limit = 65536;
+
 struct LineReader {
     uint16_t handle;
     uint8_t buffer[512];
     uint16_t used;
     uint16_t next;
+    uint32_t total;
     bool at_end;
     bool failed;
 };
 
 bool refill(LineReader& r)
 {
-    if (r.at_end || r.failed) return false;
+    if (r.at_end || r.failed || r.total >= read_limit) return false;
     uint16_t done = 0;
     r.failed = platform::file_read(r.handle, r.buffer, sizeof r.buffer, &done) != platform::dos_ok;
     r.used = r.failed ? 0 : done;
+    r.total += r.used;
     r.next = 0;
     r.at_end = !r.failed && done == 0;
     return r.used > 0;
+}
+
+// The help file as a disk file; a device or pipe of that name counts as
+// no help file.
+bool open_help_file(uint16_t& handle)
+{
+    char path[82];
+    view.help_path.to_zero_ended(path);
+    if (!view.help_available || platform::file_open(path, platform::access_read, &handle) != platform::dos_ok)
+        return false;
+    if (!platform::file_is_device(handle)) return true;
+    platform::file_close(handle);
+    return false;
 }
 
 // The byte at the reading position, or -1 at the end of the file or after a
@@ -129,20 +148,18 @@ void show_info()
 void show_help()
 {
     LineReader reader{};
-    char path[82];
-    view.help_path.to_zero_ended(path);
-    if (!view.help_available || platform::file_open(path, platform::access_read, &reader.handle) != platform::dos_ok) {
+    if (!open_help_file(reader.handle)) {
         show_message("Cannot find HELP.DOC");
         return;
     }
     const ToolColours c = tool_colours();
     const uint8_t rows = view.screen_rows;
-    fill_area(1, 1, 80, rows, c.fg, c.bg, ' ');
-    draw_frame(1, 1, 80, rows, c.fg, c.bg, frame_single);
-    centre_write(1, 80, 1, make_attr(yellow, c.bg), " Help ");
+    fill_area(1, 1, screen_width, rows, c.fg, c.bg, ' ');
+    draw_frame(1, 1, screen_width, rows, c.fg, c.bg, frame_single);
+    centre_write(1, screen_width, 1, make_attr(yellow, c.bg), " Help ");
     show_help_lines(reader, c);
     platform::file_close(reader.handle);
-    centre_write(1, 80, rows, make_attr(yellow, c.bg), " Press any key ");
+    centre_write(1, screen_width, rows, make_attr(yellow, c.bg), " Press any key ");
     read_key();
     draw_status_line();
     render_page();

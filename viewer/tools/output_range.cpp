@@ -6,7 +6,7 @@
 #include "viewer/engine/navigation.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/search_state.h"
-#include "viewer/tools/sections.h"
+#include "viewer/engine/sections.h"
 #include "viewer/tools/status_questions.h"
 
 bool marked_output = false;
@@ -32,7 +32,7 @@ void choose_output_range()
     view.mark_growing = false;
     goto_xy(1, view.screen_rows);
     platform::con_set_text_attr(view.prompt_attr);
-    fast_write(1, view.screen_rows, view.prompt_attr, fill_string(80, ' '));
+    fast_write(1, view.screen_rows, view.prompt_attr, fill_string(screen_width, ' '));
     uint8_t key = ask_letter(" <W>hole manuscript, <S>ection, s<C>reen, or <M>arked text? (or Esc) ",
                              view.mark_on ? 'M' : 'S', "\r\x1b" "WSCM");
     answer_key = key == key_esc ? answer_cancelled : 0;

@@ -1,4 +1,5 @@
 #include "viewer/tools/printer_codes.h"
+#include "common/book_codes.h"
 
 namespace {
 
@@ -46,12 +47,12 @@ const PrinterCodes dot_matrix_codes = {
 const PString<6>* code_sequence(const PrinterCodes& codes, uint8_t byte)
 {
     switch (byte) {
-    case 6: return &codes.bold_on;
-    case 5: return &codes.bold_off;
-    case 16: return &codes.italic_on;
-    case 17: return &codes.italic_off;
-    case 3: return &codes.underline_on;
-    case 4: return &codes.underline_off;
+    case highlight1_on: return &codes.bold_on;
+    case highlight1_off: return &codes.bold_off;
+    case highlight2_on: return &codes.italic_on;
+    case highlight2_off: return &codes.italic_off;
+    case highlight3_on: return &codes.underline_on;
+    case highlight3_off: return &codes.underline_off;
     default: return nullptr;
     }
 }

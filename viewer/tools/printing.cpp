@@ -1,6 +1,7 @@
-// The printout goes to the platform's printer channel through a small
-// buffer that is sent at every line end; a write the printer refuses stops
-// the printout with a message, so nothing is silently lost.
+// The printout goes to the platform's printer channel through the output
+// sink, whose buffer is sent at every line end; a write the printer refuses
+// stops the printout with a message, so nothing is silently lost, and Esc
+// stops it while the printer takes no bytes, as between lines.
 #include "viewer/tools/printing.h"
 #include "console/screen.h"
 #include "platform/host.h"
@@ -10,6 +11,7 @@
 #include "viewer/engine/display.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/output_range.h"
+#include "viewer/tools/output_sink.h"
 #include "viewer/tools/printer_codes.h"
 #include "viewer/tools/search_state.h"
 #include "viewer/tools/status_questions.h"
@@ -26,36 +28,11 @@ constexpr uint8_t form_feed_byte = 12;
 
 const PrinterCodes* codes = &dot_matrix_codes;
 
-struct PrinterBuffer {
-    uint8_t bytes[128];
-    uint8_t used;
-    bool failed;
-};
-PrinterBuffer printer;
-
-void send_buffer()
-{
-    if (printer.used > 0 && !printer.failed)
-        printer.failed = platform::printer_write(printer.bytes, printer.used) != platform::dos_ok;
-    printer.used = 0;
-}
-
-void print_byte(uint8_t byte)
-{
-    if (printer.used == sizeof printer.bytes) send_buffer();
-    printer.bytes[printer.used++] = byte;
-}
-
-void print_text_bytes(Text text)
-{
-    for (int i = 0; i < text.length(); ++i) print_byte(text[i]);
-}
-
 void print_line_end()
 {
-    print_byte(13);
-    print_byte(10);
-    send_buffer();
+    sink_put(13);
+    sink_put(10);
+    sink_flush();
 }
 
 void show_printing_banner()
@@ -67,9 +44,9 @@ void page_heading()
 {
     PString<8> digits{};
     append_number(digits, printing.page_number);
-    print_text_bytes(fill_string(static_cast<uint8_t>(heading_field - digits.length()), ' '));
-    print_text_bytes(digits);
-    print_byte('.');
+    sink_put_text(fill_string(static_cast<uint8_t>(heading_field - digits.length()), ' '));
+    sink_put_text(digits);
+    sink_put('.');
     print_line_end();
     for (int i = 0; i < 5; ++i) print_line_end();
 }
@@ -78,10 +55,10 @@ void page_heading()
 // printout after a page.
 bool page_break()
 {
-    print_byte(form_feed_byte);
+    sink_put(form_feed_byte);
     ++printing.page_number;
     if (printing.pause) {
-        send_buffer();
+        if (!sink_flush()) return false;
         ask_yes_no("Continue with next page", printing.continue_answer);
         if (!printing.continue_answer) return false;
         show_printing_banner();
@@ -101,12 +78,12 @@ bool before_first_section(uint16_t line)
 bool print_char(uint8_t byte, uint16_t line)
 {
     if (const PString<6>* sequence = code_sequence(*codes, byte)) {
-        print_text_bytes(*sequence);
+        sink_put_text(*sequence);
         return true;
     }
     const uint8_t plain = printing.alt_line_chars ? plain_line_char(byte) : byte;
     if (plain != byte) {
-        print_byte(plain);
+        sink_put(plain);
         return true;
     }
     if (byte == book().hidden_char) {
@@ -114,7 +91,7 @@ bool print_char(uint8_t byte, uint16_t line)
         return page_break();
     }
     if (byte == form_feed_byte) return page_break();
-    print_byte(byte);
+    sink_put(byte);
     return true;
 }
 
@@ -183,30 +160,30 @@ bool print_book_line(uint16_t line)
 {
     String255 text{};
     if (!output_source(line, text)) return true;
-    print_text_bytes(view.margin_blanks);
+    sink_put_text(view.margin_blanks);
     for (int i = 0; i < text.length(); ++i)
         if (!print_char(text[i], line)) return false;
     print_line_end();
     ++printing.lines_on_page;
-    return !printer.failed;
+    return sink_open();
 }
 
 void print_range()
 {
     if (codes->initial_takes_page_length) {
-        print_text_bytes(codes->initial);
-        print_byte(static_cast<uint8_t>(printing.page_length));
+        sink_put_text(codes->initial);
+        sink_put(static_cast<uint8_t>(printing.page_length));
     }
     printing.lines_on_page = 0;
     printing.page_number = 1;
     page_heading();
-    for (uint32_t n = line_range.range_first; n <= line_range.range_last && !printer.failed; ++n) {
+    for (uint32_t n = line_range.range_first; n <= line_range.range_last && sink_open(); ++n) {
         if (esc_waiting()) return;
         if (printing.lines_on_page == printing.page_length - heading_and_margin_lines && !page_break()) return;
         if (!print_book_line(static_cast<uint16_t>(n))) return;
     }
     if (marked_output) return;
-    while (printing.lines_on_page < printing.page_length - 6 && !printer.failed) {
+    while (printing.lines_on_page < printing.page_length - 6 && sink_open()) {
         print_line_end();
         ++printing.lines_on_page;
     }
@@ -256,13 +233,13 @@ void print_text()
     ask_yes_no("Pause after each page", printing.pause);
     ask_yes_no("Use alternative line drawing characters", printing.alt_line_chars);
     show_printing_banner();
-    printer.used = 0;
-    printer.failed = platform::printer_open() != platform::dos_ok;
-    if (!printer.failed) {
+    bool failed = platform::printer_open() != platform::dos_ok;
+    if (!failed) {
+        sink_start_printer();
         print_range();
-        send_buffer();
-        if (platform::printer_close() != platform::dos_ok) printer.failed = true;
+        sink_flush();
+        failed = platform::printer_close() != platform::dos_ok || sink.end == SinkEnd::failed;
     }
-    if (printer.failed) show_message("Printer error: printing stopped");
+    if (failed) show_message("Printer error: printing stopped");
     draw_status_line();
 }

@@ -8,7 +8,7 @@
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/found_cells.h"
 #include "viewer/tools/search_state.h"
-#include "viewer/tools/sections.h"
+#include "viewer/engine/sections.h"
 #include "viewer/tools/status_questions.h"
 #include "viewer/tools/tools.h"
 
@@ -118,8 +118,8 @@ void report_miss()
     };
     PString<40> message{};
     message.assign(messages[search.search_repeat][search.search_global]);
-    fast_write(1, view.screen_rows, view.normal_attr, fill_string(80, ' '));
-    write_centered(1, 80, view.screen_rows, 14, 0, message);
+    fast_write(1, view.screen_rows, view.normal_attr, fill_string(screen_width, ' '));
+    write_centered(1, screen_width, view.screen_rows, 14, 0, message);
     platform::con_delay(unsuccessful_ms);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "common/pstring.h"
+#include "console/keys.h"
 
 struct SearchState {
     PString<80> search_text;
@@ -21,7 +22,7 @@ struct LineRange {
 };
 extern LineRange line_range;
 
-constexpr uint8_t answer_cancelled = 27;
+constexpr uint8_t answer_cancelled = key_esc;
 extern uint8_t answer_key;   // 27 when the last question was cancelled
 
 // The search's start values: whole book, no text, line 1.

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint8_t prompt_field_length = 37;
-
 bool is_one_of(uint8_t key, Text answers)
 {
     for (int i = 0; i < answers.length(); ++i)
@@ -20,7 +18,7 @@ bool is_one_of(uint8_t key, Text answers)
 
 } // namespace
 
-String255 status_prompt(Text label, Text default_text)
+String255 status_prompt(Text label, Text default_text, const FieldShape& field)
 {
     platform::con_set_text_attr(view.prompt_attr);
     String255 spaced_label{};
@@ -28,7 +26,7 @@ String255 status_prompt(Text label, Text default_text)
     spaced_label.append(label.chars, label.length());
     String255 value{};
     value.assign(default_text.chars, default_text.length());
-    prompt_line(1, view.screen_rows, prompt_field_length, spaced_label, value, answer_key);
+    prompt_line(1, view.screen_rows, field, spaced_label, value, answer_key);
     cursor_off();
     goto_xy(1, 1);
     use_normal_attr();

@@ -4,14 +4,19 @@
 #pragma once
 #include <cstdint>
 #include "common/pstring.h"
+#include "console/keys.h"
+#include "console/line_editor.h"
 
-constexpr uint8_t key_enter = 13;
-constexpr uint8_t key_esc = 27;
+// The typed questions' field: 37 cells. A search text or a page length
+// fills it and no more; a file name may be longer, up to its capacity, and
+// scrolls in the cells.
+constexpr uint8_t prompt_field_width = 37;
+constexpr FieldShape prompt_field = {prompt_field_width, prompt_field_width, false};
 
-// The label and a field of 37 characters at column 1 of the status row in
-// prompt_attr; returns the typed answer, or the default when Esc ended it.
-// Sets answer_key to the key that ended the field.
-String255 status_prompt(Text label, Text default_text);
+// The label and the field at column 1 of the status row in prompt_attr;
+// returns the typed answer, or the default when Esc ended it. Sets
+// answer_key to the key that ended the field.
+String255 status_prompt(Text label, Text default_text, const FieldShape& field = prompt_field);
 
 // Writes the question, the default letter and a blank at column 1 of the
 // status row in prompt_attr, over what stands there, shows the

@@ -1,5 +1,6 @@
 // The viewer program: the console kit's start, the swap executor's start,
 // the viewer itself, and exit code 0.
+#include "programs/bookview.h"
 #include "console/screen.h"
 #include "platform/exit.h"
 #include "viewer/engine/viewer.h"

@@ -3,8 +3,8 @@
 // engine's main program.
 #include "platform/book.h"
 #include "platform/terminal/terminal.h"
+#include "programs/bookview.h"
 #include "viewer/engine/book_image.h"
-#include "viewer/engine/viewer.h"
 
 int main(int argc, char** argv)
 {

@@ -1,5 +1,6 @@
 // For tests only: fresh arena and expanded memory between cases, and damage
-// to the swap storage as if it had been hit while a child ran.
+// to the swap storage as if it had been hit while a child ran. The programs
+// never link these (a test checks their symbols).
 #pragma once
 
 namespace platform {
@@ -17,10 +18,5 @@ enum class SwapDamage : unsigned char {
 };
 // Armed now, done by the next arena_reclaim, then disarmed.
 void damage_swap_after_child(SwapDamage kind);
-
-// The parts of the damage that the expanded memory and the swap file do.
-void ems_damage_pages();
-void swap_file_damage();
-void flip_file_byte(int fd, long offset);   // every bit of that byte inverted
 
 } // namespace platform
