@@ -236,11 +236,7 @@ AttachedImage locate_image(uint64_t file_size, const ReadAt& read_at)
 
 AttachedImage find_attached(const uint8_t* file, size_t size)
 {
-    AttachedImage found = locate_image(size, [&](uint64_t offset, uint8_t* to, size_t count) {
-        if (offset > size || count > size - offset) return false;
-        std::memcpy(to, file + offset, count);
-        return true;
-    });
+    AttachedImage found = locate_image(size, memory_reader(file, size));
     if (found.state == Attached::present && crc32(file + found.image_start, found.image_size) != found.crc)
         found.state = Attached::damaged;
     return found;

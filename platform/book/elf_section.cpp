@@ -106,16 +106,16 @@ uint64_t needed_end(const std::vector<uint8_t>& engine, const Elf& elf, const st
     return end;
 }
 
-ReadAt reader_of(const std::vector<uint8_t>& file)
+} // namespace
+
+ReadAt memory_reader(const uint8_t* file, size_t size)
 {
-    return [&file](uint64_t offset, uint8_t* to, size_t size) {
-        if (!in_file(offset, size, file.size())) return false;
-        std::memcpy(to, file.data() + offset, size);
+    return [file, size](uint64_t offset, uint8_t* to, size_t count) {
+        if (!in_file(offset, count, size)) return false;
+        if (count > 0) std::memcpy(to, file + offset, count);
         return true;
     };
 }
-
-} // namespace
 
 bool find_image_section(uint64_t file_size, const ReadAt& read_at, uint64_t& offset, uint64_t& size)
 {
@@ -143,7 +143,7 @@ bool attach_in_section(const std::vector<uint8_t>& engine, const std::vector<uin
 {
     Elf elf;
     std::vector<uint8_t> table, names;
-    const ReadAt read_at = reader_of(engine);
+    const ReadAt read_at = memory_reader(engine.data(), engine.size());
     if (!read_tables(engine.size(), read_at, elf, table)) return false;
     uint8_t* names_entry = table.data() + elf.shstrndx * section_header_size;
     if (!read_names(engine.size(), read_at, section_at(names_entry), names)) return false;

@@ -13,6 +13,9 @@ namespace platform {
 // Reads size bytes at the file's offset into to; false when it cannot.
 using ReadAt = std::function<bool(uint64_t offset, uint8_t* to, size_t size)>;
 
+// Reads from a file held in memory.
+ReadAt memory_reader(const uint8_t* file, size_t size);
+
 constexpr char image_section_name[] = ".bookimage";
 
 // The engine as a 64-bit little-endian ELF file with the section holding
