@@ -51,7 +51,7 @@ const char usage[] =
 // The largest inputs read whole: an image of a header and seven full
 // blocks, and a program holding an engine and such an image.
 constexpr size_t max_image_bytes = sizeof(BookHeader) + max_blocks * (2 + max_block_bytes);
-constexpr size_t max_program_bytes = size_t{256} << 20;
+constexpr size_t max_program_bytes = size_t{64} << 20;
 
 int fail(const std::string& message)
 {

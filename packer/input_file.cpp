@@ -42,7 +42,7 @@ std::string read_input(const std::string& name, size_t limit, std::vector<uint8_
         if (n < 0) problem = cannot_read(name, errno);
         if (n <= 0) break;
         if (bytes.size() + static_cast<size_t>(n) > limit) {
-            problem = input_name(name) + ": larger than " + std::to_string(limit) + " bytes, more than it can be";
+            problem = input_name(name) + ": cannot read: more than " + std::to_string(limit) + " bytes";
             break;
         }
         bytes.insert(bytes.end(), chunk, chunk + n);

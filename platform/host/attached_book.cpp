@@ -7,7 +7,9 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include "platform/arena.h"
@@ -68,7 +70,7 @@ BookParts attached_book()
     char path[4096];
     if (own_program_path(path, sizeof path) != dos_ok) refuse("bookview", "cannot find its own file");
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) refuse(path, "cannot read its own file");
+    if (fd < 0) refuse(path, std::string("cannot read its own file: ") + std::strerror(errno));
     const off_t file_size = lseek(fd, 0, SEEK_END);
     const AttachedImage found =
         locate_image(file_size < 0 ? 0 : static_cast<uint64_t>(file_size),
@@ -81,7 +83,9 @@ BookParts attached_book()
     // The largest sound image is far smaller than the arena.
     auto* image = static_cast<uint8_t*>(arena_claim(size));
     if (image == nullptr) refuse(path, attached_problem(Attached::damaged));
-    if (!read_at(fd, image, size, static_cast<off_t>(found.image_start))) refuse(path, "cannot read its own file");
+    errno = 0;
+    if (!read_at(fd, image, size, static_cast<off_t>(found.image_start)))
+        refuse(path, std::string("cannot read its own file: ") + std::strerror(errno != 0 ? errno : EIO));
     close(fd);
     if (crc32(image, size) != found.crc) refuse(path, attached_problem(Attached::damaged));
     BookParts parts;
