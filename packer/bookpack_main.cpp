@@ -93,7 +93,7 @@ std::string engine_path(const Options& o)
 std::string check_output(const Options& o, const std::string& output)
 {
     const std::pair<const char*, std::string> inputs[] = {
-        {"the source", o.source}, {"the image", o.attach}, {"the engine", engine_path(o)}};
+        {"the source", o.source}, {"the image", o.attach}, {"the engine", o.image ? "" : engine_path(o)}};
     for (const auto& [role, name] : inputs)
         if (!name.empty() && same_regular_file(name, output))
             return output_name(output) + ": is " + role + " itself (" + input_name(name) +

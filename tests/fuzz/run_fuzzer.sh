@@ -25,4 +25,4 @@ if [ "$status" -ne 0 ] || [ "$(ls "$work/found" | wc -l)" -ne "$finds_before" ];
     echo "$name: FAILED after ${runs:-?} runs; the input is in $work/found/"
     exit 1
 fi
-echo "$name: ${runs:-?} runs in $seconds seconds in $workers processes, no failure"
+echo "$name: ${runs:-?} runs in $seconds seconds (workers: $workers), no failure"
