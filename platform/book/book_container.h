@@ -62,7 +62,7 @@ struct AttachedImage {
 };
 // Where a book executable holds its image, from the trailer at the file's
 // end, else from the ELF section (where strip leaves it, not at the end).
-// The state is present or cut_short; the checksum is not yet compared.
+// The state is none, cut_short or present; the checksum is not yet compared.
 // The one search for the image, for the loader and bookpack alike.
 AttachedImage locate_image(uint64_t file_size, const ReadAt& read_at);
 // locate_image on a file in memory, with the checksum compared.
