@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo test bench fuzz soak deps build clean
+.PHONY: demo test bench fuzz soak deps build clean dos
 
 demo: build
 	./$(BUILD)/sample-book
@@ -32,6 +32,12 @@ bench:
 	@tools/install-deps.sh bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release
 	cmake --build build-bench -j $(JOBS) --target run-benchmarks
+
+# The DOS programs in $(BUILD)/dos/: BOOKVIEW.EXE, SAMPLE.EXE, RUNPICK.EXE.
+dos: deps
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS) --target dos-programs
+	@python3 programs/dos/dos_sizes.py $(BUILD)
 
 deps:
 	@tools/install-deps.sh

@@ -7,6 +7,8 @@ comparison program measured in the same run; medians of several runs.
                    while a child runs (less)
   search_bench     searching the largest book (grep -F -i -c)
   swap_memory      the time of one child launch (system("true"))
+  dos_sizes        the DOS programs' code and data segments and files
+                   (beside the size goals)
 
 Usage: bench_table.py BUILD_DIR [RUNS]   (RUNS defaults to 5)
 """
@@ -19,6 +21,8 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import terminal_figures  # noqa: E402
+
+DOS_SIZES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "programs", "dos", "dos_sizes.py")
 
 
 def program_rows(command):
@@ -44,6 +48,7 @@ def main():
             rows += terminal_figures.measure(files)
             rows += program_rows([os.path.join(bench, "search_bench")])
             rows += program_rows([os.path.join(bench, "swap_memory")])
+            rows += program_rows([sys.executable, DOS_SIZES, build])
             rounds.append(rows)
     print()
     print("Medians of %d runs; the largest book has %d lines in %d blocks; terminal 80x25."

@@ -1,7 +1,15 @@
 // runpick.cfg: colour, pause, program and title lines, read once at start and
 // never written.
 #include "common/bytes.h"
+#include "common/utf8_cp437.h"
 #include "launcher/launcher.h"
+
+String255 shown(Text text)
+{
+    String255 out{};
+    out.len = static_cast<uint8_t>(utf8_to_cp437(text.chars, text.length(), out.chars));
+    return out;
+}
 
 String255 trim_spaces(Text text)
 {
@@ -99,7 +107,7 @@ bool is_colour_line(Text line)
 }
 
 // A line whose first "=" stands at its second character or later: a program
-// line, stored as name "=" description with ".EXE" added to a bare name.
+// line, its name stored with ".EXE" added to a bare name.
 void take_program_line(String255& line)
 {
     launcher.named_list = true;
@@ -112,11 +120,10 @@ void take_program_line(String255& line)
     while (name_end > 0 && line[name_end - 1] == ' ') --name_end;
     if (launcher.config_count == max_config_entries) return;
 
-    String255 stored{};
-    stored.assign(line.chars, name_end);
-    if (find_char(Text(line.chars, static_cast<uint8_t>(name_end)), '.') < 0) stored.append(".EXE");
-    stored.append(line.chars + eq, line.length() - eq);
-    launcher.config_entries[launcher.config_count++].assign(stored);
+    ConfigEntry& entry = launcher.config_entries[launcher.config_count++];
+    entry.name.assign(line.chars, name_end);
+    if (find_char(Text(line.chars, static_cast<uint8_t>(name_end)), '.') < 0) entry.name.append(".EXE");
+    entry.description.assign(shown(Text(line.chars + eq + 1, static_cast<uint8_t>(line.length() - eq - 1))));
 }
 
 void take_title(Text line)
@@ -124,7 +131,7 @@ void take_title(Text line)
     if (launcher.title_count == max_titles) return;
     auto& title = launcher.titles[launcher.title_count++];
     title.assign(" ");
-    title.append(line.chars, line.length());
+    title.append(shown(line));
     title.push(' ');
 }
 

@@ -12,6 +12,7 @@ void show_start_failure(uint16_t result, const char* command)
     if (result == platform::dos_file_not_found) {
         message.append(command);
         message.append(" not found");
+        message = shown(message);
     } else {
         message.assign("Not enough memory");
     }

@@ -9,14 +9,21 @@ constexpr int max_menu_entries = 56;
 constexpr int max_config_entries = 20;
 constexpr int max_titles = 3;
 constexpr int label_capacity = 35;
-constexpr int config_entry_capacity = 53;
 constexpr int title_capacity = 70;
 // A program's file name is kept whole, however long the platform lets it be:
 // a cut name would name a file that does not exist.
 constexpr int file_name_capacity = sizeof(platform::FindData::name) - 1;
-constexpr uint8_t found_mark = 1;
 
 using FileName = PString<file_name_capacity>;
+
+// A program line of runpick.cfg: the name (".EXE" added to a bare one) and
+// the description, each kept whole as far as a label shows it, however long
+// the other is.
+struct ConfigEntry {
+    String255 name;
+    PString<label_capacity> description;
+    FileName found;                   // the directory's name for it; empty: not found
+};
 
 struct MenuEntry {
     FileName file_name;               // the name as the directory holds it
@@ -32,8 +39,7 @@ struct Launcher {
     String255 search_mask;
     MenuEntry menu_entries[max_menu_entries];
     uint8_t entry_count;
-    PString<config_entry_capacity> config_entries[max_config_entries];
-    FileName config_found[max_config_entries];   // directory name of a marked entry
+    ConfigEntry config_entries[max_config_entries];
     uint16_t config_count;
     bool named_list;
     PString<title_capacity> titles[max_titles];
@@ -77,6 +83,9 @@ void warn_too_many();
 void sort_entries();
 void pad_labels();
 String255 trim_spaces(Text text);
+// Text of the configuration file or of a file name as the menu shows it:
+// UTF-8 in code page 437, other bytes as they are.
+String255 shown(Text text);
 
 // The menu screen and the child runs.
 void choose_menu_colours();

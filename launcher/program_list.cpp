@@ -13,14 +13,6 @@ Text name_of(const platform::FindData& found)
     return Text(reinterpret_cast<const uint8_t*>(found.name), static_cast<uint8_t>(n));
 }
 
-// The text before the first "=" of a config entry.
-Text name_part(Text entry)
-{
-    int n = 0;
-    while (n < entry.length() && entry[n] != '=') ++n;
-    return entry.first(n);
-}
-
 bool same_ignoring_case(Text a, Text b, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -42,13 +34,9 @@ bool names_program(Text config_name, Text program)
 void mark_config_entry(Text program)
 {
     for (int i = 0; i < launcher.config_count; ++i) {
-        auto& entry = launcher.config_entries[i];
-        if (entry[0] == found_mark || !names_program(name_part(entry), program)) continue;
-        PString<config_entry_capacity> marked{};
-        marked.push(found_mark);
-        marked.append(entry);
-        entry = marked;
-        launcher.config_found[i].assign(program.chars, program.length());
+        ConfigEntry& entry = launcher.config_entries[i];
+        if (!entry.found.empty() || !names_program(entry.name, program)) continue;
+        entry.found.assign(program.chars, program.length());
         return;
     }
 }
@@ -58,7 +46,7 @@ void add_found_program(Text program)
     MenuEntry& entry = launcher.menu_entries[launcher.entry_count++];
     entry.file_name.assign(program.chars, program.length());
     entry.label.assign(" ");
-    entry.label.append(program.chars, program.length());
+    entry.label.append(shown(program));
 }
 
 void take_found_name(Text program)
@@ -76,12 +64,11 @@ void take_found_name(Text program)
 void collect_named_entries()
 {
     for (int i = 0; i < launcher.config_count; ++i) {
-        const auto& config = launcher.config_entries[i];
-        if (config[0] != found_mark) continue;
-        const int eq = name_part(config).length();
+        const ConfigEntry& config = launcher.config_entries[i];
+        if (config.found.empty()) continue;
         MenuEntry& entry = launcher.menu_entries[launcher.entry_count++];
-        entry.file_name = launcher.config_found[i];
-        entry.label.assign(config.chars + eq + 1, config.length() - eq - 1);
+        entry.file_name = config.found;
+        entry.label.assign(config.description);
     }
 }
 

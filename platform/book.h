@@ -3,11 +3,21 @@
 #include <cstdint>
 #include "common/book_header.h"
 
+#ifdef BOOKVIEW_DOS
+#include "platform/dos/far_block.h"
+#else
+namespace platform {
+// A text block: where its bytes lie, and the one way to read them.
+using BlockRef = const uint8_t*;
+inline uint8_t block_read(BlockRef block, uint16_t pos) { return block[pos]; }
+} // namespace platform
+#endif
+
 namespace platform {
 
 struct BookParts {
     BookHeader* header;
-    const uint8_t* blocks[max_blocks];    // block k at blocks[k - 1]
+    BlockRef blocks[max_blocks];    // block k at blocks[k - 1]
 };
 
 // Finds the image attached to this program's own file, checks it once and

@@ -21,6 +21,9 @@ void present();                            // shows changed cells now
 // took it, then take it back and show every cell again.
 void release_terminal();
 void reclaim_terminal();
+// While a child runs: a signal that asked the program to end, to be passed
+// on to the child before the program ends; 0 when none came.
+int ending_signal();
 [[noreturn]] void finish(uint8_t code);    // after the exit steps
 
 } // namespace frontend

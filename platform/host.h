@@ -78,10 +78,20 @@ uint16_t current_dir(char* buffer, uint16_t capacity);     // full path, no trai
 uint32_t disk_free(uint8_t drive);                         // bytes free; drive 0 = current (see above)
 const char* get_env(const char* name);                     // exact name; nullptr when unset
 const char* get_env_nocase(const char* name);              // first match ignoring case
-uint16_t own_program_path(char* buffer, uint16_t capacity);
+uint16_t own_program_path(char* buffer, uint16_t capacity);  // the executable file, links resolved
+// The path the program was started by, links not resolved: command_name
+// when it names a folder, else the first PATH entry holding such a program,
+// else own_program_path's.
+uint16_t invoked_program_path(const char* command_name, char* buffer, uint16_t capacity);
 
+// The separators of paths and of path lists (PATH): the target's own.
+#ifdef BOOKVIEW_DOS
+constexpr char path_separator = '\\';
+constexpr char path_list_separator = ';';
+#else
 constexpr char path_separator = '/';
 constexpr char path_list_separator = ':';
+#endif
 
 // The command line: param_str(0) is the program's own path.
 void set_arguments(int count, const char* const* values);   // by main and tests

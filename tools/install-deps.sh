@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing;
 # with "bench", also the programs the benchmarks compare with.
 set -e
-packages="cmake g++ g++-multilib make libncurses-dev libgtest-dev tmux python3 clang libclang-rt-14-dev groff-base man-db"
+packages="cmake g++ g++-multilib make libncurses-dev libgtest-dev tmux python3 clang libclang-rt-14-dev groff-base man-db nasm dosbox"
 [ "${1:-}" = bench ] && packages="$packages less gzip grep"
 
 if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then

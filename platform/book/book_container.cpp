@@ -2,6 +2,8 @@
 #include "platform/book/book_container.h"
 #include <algorithm>
 #include <cstring>
+#include "common/book_check.h"
+#include "common/crc32.h"
 
 namespace platform {
 
@@ -23,95 +25,13 @@ uint32_t get_long(const uint8_t* p)
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// The block that holds a line, by the engine's rule (index from 0).
-int block_of(const BookHeader& h, uint32_t line)
+// The shared check's fault as a message.
+std::string text_of(const BookFault& fault)
 {
-    int k = 0;
-    while (k < h.block_count - 1 && h.block_last_line[k] < line) ++k;
-    return k;
+    char text[96];
+    format_fault(fault, text, sizeof text);
+    return text;
 }
-
-template <int N>
-bool fits(const PString<N>& s) { return s.len <= N; }
-
-std::string check_strings(const BookHeader& h)
-{
-    if (!fits(h.status_title)) return "the title is longer than 30 characters";
-    if (h.banner_line_count > max_banner_lines) return "more than 3 banner lines";
-    for (int i = 0; i < h.banner_line_count; ++i)
-        if (!fits(h.banner_lines[i])) return "a banner line is longer than 40 characters";
-    if (h.info_line_count > max_info_lines) return "more than 10 info lines";
-    for (int i = 0; i < h.info_line_count; ++i)
-        if (!fits(h.info_lines[i])) return "an info line is longer than 58 characters";
-    return "";
-}
-
-std::string check_sections(const BookHeader& h)
-{
-    if (h.section_count > max_sections) return "more than 56 sections";
-    if (h.section_start_count != h.section_count)
-        return "the section start count differs from the section count";
-    for (int i = 0; i < h.section_count; ++i) {
-        if (!fits(h.section_names[i])) return "a section name is longer than 40 characters";
-        const uint16_t start = h.section_start_line[i];
-        if (start < 1 || start > h.line_count) return "a section starts outside the book";
-        if (i > 0 && start < h.section_start_line[i - 1]) return "the section starts do not ascend";
-    }
-    return "";
-}
-
-std::string check_blocks(const StoredBook& book)
-{
-    const BookHeader& h = *book.header;
-    if (h.block_count < 1 || h.block_count > max_blocks) return "the block count is not 1 to 7";
-    if (book.blocks.size() != h.block_count) return "the block count differs from the blocks stored";
-    for (int k = 0; k < h.block_count; ++k) {
-        const auto& block = book.blocks[k];
-        if (block.empty() || block.size() > max_block_bytes)
-            return "block " + std::to_string(k + 1) + " holds " + std::to_string(block.size()) +
-                   " bytes (1 to 64512 allowed)";
-        if (block.back() != 13) return "block " + std::to_string(k + 1) + " does not end a line";
-        const uint16_t last = h.block_last_line[k];
-        const bool final_block = k == h.block_count - 1;
-        if (final_block ? last != h.line_count : (last < 1 || last >= h.line_count))
-            return "the last line of block " + std::to_string(k + 1) + " is out of order";
-        if (k > 0 && last <= h.block_last_line[k - 1])
-            return "the last lines of the blocks do not ascend";
-    }
-    for (int k = h.block_count; k < max_blocks; ++k)
-        if (h.block_last_line[k] != 0) return "an unused block has a last line";
-    return "";
-}
-
-std::string check_lines(const StoredBook& book)
-{
-    const BookHeader& h = *book.header;
-    const uint32_t all = uint32_t{h.line_count} + h.text_menu_line_count;
-    if (all > max_lines) return "the menu lines go past the line table";
-    for (uint32_t n = 1; n <= all; ++n)
-        if (h.line_offset[n] >= book.blocks[block_of(h, n)].size())
-            return "line " + std::to_string(n) + " starts outside its block";
-    return "";
-}
-
-// The CRC-32 step for every byte value: a byte at a time instead of a bit,
-// as the viewer checks its book at every start.
-struct CrcTable {
-    uint32_t of[256];
-};
-
-constexpr CrcTable make_crc_table()
-{
-    CrcTable t{};
-    for (uint32_t n = 0; n < 256; ++n) {
-        uint32_t crc = n;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-        t.of[n] = crc;
-    }
-    return t;
-}
-
-constexpr CrcTable crc_table = make_crc_table();
 
 } // namespace
 
@@ -154,16 +74,15 @@ void place_lines(StoredBook& book, const std::vector<std::string>& lines, uint16
 
 std::string check_book(const StoredBook& book)
 {
-    const BookHeader& h = *book.header;
-    if (h.line_count < 1 || h.line_count > max_lines) return "the line count is not 1 to 16800";
-    std::string problem = check_blocks(book);
-    if (problem.empty()) problem = check_lines(book);
-    if (problem.empty()) problem = check_sections(h);
-    if (problem.empty()) problem = check_strings(h);
-    if (!problem.empty()) return problem;
-    if (h.colour_scheme > max_colour_scheme) return "the colour scheme is not 0 to 18";
-    if (h.output_permission > 2) return "the output permission is not 0 to 2";
-    return "";
+    BlockShape shapes[max_blocks] = {};
+    const size_t stored = book.blocks.size();
+    for (size_t k = 0; k < stored && k < max_blocks; ++k) {
+        const auto& block = book.blocks[k];
+        shapes[k] = {static_cast<uint32_t>(block.size()), block.empty() ? uint8_t{0} : block.back()};
+    }
+    const int counted = stored > max_blocks ? max_blocks + 1 : static_cast<int>(stored);
+    const BookFault fault = check_book_structure(*book.header, shapes, counted);
+    return fault.text == nullptr ? "" : text_of(fault);
 }
 
 std::vector<uint8_t> image_bytes(const StoredBook& book)
@@ -180,28 +99,29 @@ std::vector<uint8_t> image_bytes(const StoredBook& book)
 std::string read_image(const uint8_t* data, size_t size, StoredBook& book)
 {
     book = empty_book();
-    if (size < sizeof(BookHeader)) return "shorter than a book header";
+    if (size < sizeof(BookHeader)) return book_fault::too_short;
     std::memcpy(book.header.get(), data, sizeof(BookHeader));
     size_t pos = sizeof(BookHeader);
     const int count = book.header->block_count;
-    if (count < 1 || count > max_blocks) return "the block count is not 1 to 7";
+    if (count < 1 || count > max_blocks) return book_fault::block_count;
     for (int k = 0; k < count; ++k) {
-        if (size - pos < 2) return "block " + std::to_string(k + 1) + " is missing";
+        const uint32_t number = static_cast<uint32_t>(k + 1);
+        if (size - pos < 2) return text_of({book_fault::block_missing, {number, 0}});
         const size_t block_size = data[pos] | (data[pos + 1] << 8);
         pos += 2;
-        if (size - pos < block_size) return "block " + std::to_string(k + 1) + " is cut short";
+        if (size - pos < block_size) return text_of({book_fault::block_cut_short, {number, 0}});
         book.blocks.emplace_back(data + pos, data + pos + block_size);
         pos += block_size;
     }
-    if (pos != size) return "bytes follow the last block";
+    if (pos != size) return book_fault::trailing_bytes;
     return check_book(book);
 }
 
 uint32_t crc32(const uint8_t* data, size_t size)
 {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) crc = crc_table.of[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    uint32_t crc = crc32_start;
+    for (size_t i = 0; i < size; ++i) crc = crc32_step(crc, data[i]);
+    return crc32_end(crc);
 }
 
 namespace {
@@ -247,9 +167,9 @@ AttachedImage find_attached(const std::vector<uint8_t>& file) { return find_atta
 std::string attached_problem(Attached state)
 {
     switch (state) {
-    case Attached::none: return "no book image is attached (or the file was cut short)";
-    case Attached::cut_short: return "the attached book image is cut short";
-    case Attached::damaged: return "the attached book image is damaged (its checksum differs)";
+    case Attached::none: return attached_fault::none;
+    case Attached::cut_short: return attached_fault::cut_short;
+    case Attached::damaged: return attached_fault::damaged;
     default: return "";
     }
 }

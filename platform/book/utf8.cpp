@@ -1,4 +1,6 @@
 #include "platform/book/utf8.h"
+#include <algorithm>
+#include "common/utf8_cp437.h"
 
 void append_utf8(std::string& out, char32_t ch)
 {
@@ -21,22 +23,14 @@ void append_utf8(std::string& out, char32_t ch)
 
 bool next_utf8(const std::string& text, size_t& pos, char32_t& ch)
 {
-    const auto lead = static_cast<uint8_t>(text[pos++]);
-    int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-    if (extra < 0) return false;
-    static const char32_t smallest[4] = {0, 0x80, 0x800, 0x10000};
-    ch = extra == 0 ? lead : lead & (0x3F >> extra);
-    const size_t start = pos;
-    for (int i = 0; i < extra; ++i) {
-        if (pos >= text.size() || (static_cast<uint8_t>(text[pos]) & 0xC0) != 0x80) {
-            pos = start;
-            return false;
-        }
-        ch = (ch << 6) | (static_cast<uint8_t>(text[pos++]) & 0x3F);
-    }
-    if (ch < smallest[extra] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
-        pos = start;
+    uint32_t value = 0;
+    const int taken = utf8_decode(reinterpret_cast<const uint8_t*>(text.data()) + pos,
+                                  static_cast<int>(std::min<size_t>(text.size() - pos, 4)), value);
+    if (taken == 0) {
+        ++pos;
         return false;
     }
+    pos += static_cast<size_t>(taken);
+    ch = value;
     return true;
 }

@@ -33,6 +33,7 @@ uint8_t* arena_region()
 }
 
 uint32_t arena_claimed() { return arena.claimed; }
+uint32_t arena_room() { return arena_capacity - arena.claimed; }
 
 void* arena_claim(uint32_t size)
 {

@@ -15,6 +15,7 @@
 #include "platform/arena.h"
 #include "platform/book.h"
 #include "platform/host.h"
+#include "common/book_check.h"
 #include "platform/book/book_container.h"
 #include "platform/book/visible_text.h"
 #include "platform/host/arena_parts.h"
@@ -92,7 +93,7 @@ BookParts attached_book()
     try {
         StoredBook checked;
         const std::string problem = read_image(image, size, checked);
-        if (!problem.empty()) refuse(path, "the attached book image is unsound: " + problem);
+        if (!problem.empty()) refuse(path, attached_fault::unsound + problem);
         parts = parts_in(image, checked);
     } catch (const std::bad_alloc&) {
         refuse_for_memory(path);

@@ -4,8 +4,8 @@
 // (case ignored when there is no exact match); the environment is inherited
 // and no descriptor of ours reaches the child (all are close-on-exec). The
 // terminal is handed to the child and taken back; while the child runs the
-// parent ignores SIGINT and SIGQUIT, and the child starts with both at their
-// default and no signal blocked.
+// parent ignores SIGINT and SIGQUIT and passes on a signal that ends it, and
+// the child starts with every signal at its default and none blocked.
 //
 // The result is 0 when the program ran, whatever its exit status or the
 // signal that ended it, else a DOS error code:
@@ -75,14 +75,12 @@ uint16_t spawn_error(int error_number)
     return host::dos_error(error_number);
 }
 
-// The child's SIGINT and SIGQUIT at their default, whatever ours are, and
-// no signal blocked.
+// Every signal of the child at its default, whatever ours are (those we
+// ignore would stay ignored), and no signal blocked.
 void set_child_signals(posix_spawnattr_t* attr)
 {
     sigset_t defaults, none;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGQUIT);
+    sigfillset(&defaults);
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(attr, &defaults);
     posix_spawnattr_setsigmask(attr, &none);
@@ -105,8 +103,15 @@ int spawn_and_wait(const std::string& path, const std::vector<std::string>& word
     const int error_number = posix_spawn(&child, path.c_str(), nullptr, &attr, argv.data(), environ);
     posix_spawnattr_destroy(&attr);
     if (error_number != 0) return error_number;
-    int status;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+    // A signal that ends the program goes on to the child first: the
+    // terminal closing (SIGHUP) ends both, not the parent alone once the
+    // child has ended by itself.
+    int status, passed_on = 0;
+    do {
+        const int sig = frontend::ending_signal();
+        if (sig != 0 && sig != passed_on) kill(child, sig);
+        passed_on = sig;
+    } while (waitpid(child, &status, 0) < 0 && errno == EINTR);
     return 0;
 }
 

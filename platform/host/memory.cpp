@@ -15,7 +15,7 @@ namespace {
 
 uint32_t block_end(int i) { return heap.blocks[i].start + heap.blocks[i].size; }
 uint8_t* heap_start() { return arena_region() + arena_claimed(); }
-uint32_t heap_room() { return arena_capacity - arena_claimed(); }
+uint32_t heap_room() { return arena_room(); }
 
 } // namespace
 

@@ -1,11 +1,13 @@
 // The command line, the environment and the standard streams.
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include "platform/host.h"
 #include "platform/host/held_output.h"
+#include "platform/host/whole_write.h"
 
 extern char** environ;
 
@@ -19,12 +21,7 @@ const char* const* arg_values = nullptr;
 
 void write_all(int fd, const uint8_t* text, uint16_t count)
 {
-    while (count > 0) {
-        const ssize_t n = ::write(fd, text, count);
-        if (n <= 0) return;
-        text += n;
-        count = static_cast<uint16_t>(count - n);
-    }
+    host::write_whole(fd, reinterpret_cast<const char*>(text), count);
 }
 } // namespace
 
@@ -82,6 +79,47 @@ uint16_t own_program_path(char* buffer, uint16_t capacity)
     }
     buffer[n] = 0;
     return dos_ok;
+}
+
+namespace {
+
+bool copy_path(const std::string& path, char* buffer, uint16_t capacity)
+{
+    if (path.size() >= capacity) return false;
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    return true;
+}
+
+bool is_program_file(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// Where a shell finds a command without a folder: the first PATH entry that
+// holds it as a program (an empty entry is the current folder).
+std::string path_entry_program(const char* name)
+{
+    const char* path = std::getenv("PATH");
+    if (path == nullptr || *name == 0) return {};
+    for (const char* entry = path;; ++entry) {
+        const char* end = std::strchr(entry, path_list_separator);
+        const std::string dir(entry, end ? static_cast<size_t>(end - entry) : std::strlen(entry));
+        const std::string candidate = dir.empty() ? std::string(name) : dir + "/" + name;
+        if (is_program_file(candidate)) return candidate;
+        if (end == nullptr) return {};
+        entry = end;
+    }
+}
+
+} // namespace
+
+uint16_t invoked_program_path(const char* command_name, char* buffer, uint16_t capacity)
+{
+    const std::string found = std::strchr(command_name, '/') ? std::string(command_name)
+                                                               : path_entry_program(command_name);
+    if (!found.empty() && copy_path(found, buffer, capacity)) return dos_ok;
+    return own_program_path(buffer, capacity);
 }
 
 uint16_t current_dir(char* buffer, uint16_t capacity)

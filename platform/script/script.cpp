@@ -161,6 +161,7 @@ void present() {}
 
 void release_terminal() { ++script::state.terminal_releases; }
 void reclaim_terminal() {}
+int ending_signal() { return 0; }
 
 void finish(uint8_t code) { throw script::ProgramExit{code}; }
 

@@ -95,6 +95,9 @@ Capabilities terminal_capabilities()
     c.bel = ready("bel");
     c.smam = ready("smam");
     c.rmam = ready("rmam");
+    c.rmir = ready("rmir");
+    c.rmkx = ready("rmkx");
+    c.rmacs = ready("rmacs");
     c.am = flag("am");
     c.xenl = flag("xenl");
     c.msgr = flag("msgr");

@@ -16,6 +16,9 @@ struct Capabilities {
     std::string sgr0, bold, blink, rev, smul, setaf, setab, op;
     // Cursor visibility, full-screen mode, bell, automatic margins.
     std::string civis, cnorm, cvvis, smcup, rmcup, bel, smam, rmam;
+    // Modes off that another program may leave on: insert, keypad transmit,
+    // the alternate character set.
+    std::string rmir, rmkx, rmacs;
     bool am = false;     // writing the last column moves to the next row
     bool xenl = false;   // ... only when the next character comes
     bool msgr = false;   // the cursor may move while attributes are on

@@ -4,10 +4,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 #include "common/cp437.h"
 #include "platform/frontend.h"
 #include "platform/host/held_output.h"
+#include "platform/host/whole_write.h"
 #include "platform/pc/model.h"
 #include "platform/terminal/screen.h"
 #include "platform/terminal/screen_update.h"
@@ -24,6 +24,7 @@ struct ScreenState {
     // After a child: the program's mode on the shell's screen, showing what
     // it writes there as lines until it draws its own screen or takes a key.
     bool shell_view = false;
+    bool line_started = false;   // the shell view has written a line since the child
     ScreenSnapshot snapshot;     // the characters the shell's screen was given
     bool colours = false;        // colours are shown
     Rendering colour_rendering = Rendering::colour8;
@@ -45,30 +46,33 @@ Rendering rendering_now()
     return state.colour_rendering;
 }
 
+bool ending() { return noted_ending_signal() != 0; }
+
+// A terminal that takes no output holds the program only until a signal
+// ends it.
 void send_output()
 {
-    const char* p = state.out.data();
-    size_t left = state.out.size();
-    while (left > 0) {
-        const ssize_t n = write(STDOUT_FILENO, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
+    host::write_whole(STDOUT_FILENO, state.out.data(), state.out.size(), ending);
     state.out.clear();
 }
+
+// The terminal's size now, or what was last known.
+winsize terminal_size()
+{
+    winsize ws;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) return ws;
+    ws.ws_row = static_cast<unsigned short>(state.view.rows);
+    ws.ws_col = static_cast<unsigned short>(state.view.cols);
+    return ws;
+}
+
+int terminal_columns() { return terminal_size().ws_col; }
 
 // Everything drawn again after the screen is cleared, at the terminal's size now.
 void redraw_everything()
 {
-    winsize ws;
-    int rows = state.view.rows, cols = state.view.cols;
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-        rows = ws.ws_row;
-        cols = ws.ws_col;
-    }
-    forget_view(state.view, rows, cols);
+    const winsize ws = terminal_size();
+    forget_view(state.view, ws.ws_row, ws.ws_col);
 }
 
 // 0 hidden, 1 normal, 2 block (the shape starts at the cell's top line).
@@ -97,6 +101,7 @@ void take_terminal()
     arm_fatal_restore(FatalRestore::mode_and_screen);
     state.out += state.caps.smcup;
     redraw_everything();
+    reset_modes(state.view, state.caps, state.out);
 }
 
 } // namespace
@@ -146,6 +151,7 @@ void screen_shell_view()
 {
     use_program_mode();
     state.shell_view = true;
+    state.line_started = false;
     arm_fatal_restore(FatalRestore::mode);
 }
 
@@ -180,7 +186,16 @@ void present()
 {
     const PcModel& m = pc();
     if (state.shell_view) {
-        if (!lines_since_snapshot(state.snapshot, m.video, m.rows, state.out)) screen_return();
+        std::string lines;
+        if (!lines_since_snapshot(state.snapshot, m.video, m.rows, lines)) {
+            screen_return();
+            return;
+        }
+        if (!lines.empty() && !state.line_started) {
+            state.out += fresh_line(state.caps, terminal_columns());
+            state.line_started = true;
+        }
+        state.out += lines;
         send_output();
         return;
     }

@@ -318,6 +318,16 @@ void place_cursor(TerminalView& view, const Capabilities& caps, int shape, int r
     if (shape != 0) move_to(view, caps, row, col, out);
 }
 
+void reset_modes(TerminalView& view, const Capabilities& caps, std::string& out)
+{
+    constexpr char origin_mode_off[] = "\033[?6l";
+    constexpr char shift_in[] = "\017";
+    if (!caps.csr.empty()) out += origin_mode_off + format(caps.csr, 0, view.rows - 1);
+    out += caps.smam + caps.rmir + caps.rmkx;
+    if (!caps.rmacs.empty()) out += caps.rmacs + shift_in;
+    view.row = view.col = -1;
+}
+
 void leave_view(TerminalView& view, const Capabilities& caps, std::string& out)
 {
     set_pen(view, caps, Pen{}, out);

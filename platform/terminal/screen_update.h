@@ -46,6 +46,13 @@ void update_view(TerminalView& view, const Capabilities& caps, const Picture& pi
 // Shows the cursor with a shape at (row, col), or hides it where it is.
 void place_cursor(TerminalView& view, const Capabilities& caps, int shape, int row, int col, std::string& out);
 // Normal pen, cursor shown at the bottom left: as the shell expects it.
+// Puts back the modes a full-screen program (a child, or one before ours)
+// may have left, which would move or change what is drawn: the scroll region
+// over the whole screen, origin mode off (both on a terminal with scroll
+// regions), automatic margins on, insert mode off, the keypad's normal keys,
+// the normal character set (and its first half shifted in). The cursor is
+// then anywhere.
+void reset_modes(TerminalView& view, const Capabilities& caps, std::string& out);
 void leave_view(TerminalView& view, const Capabilities& caps, std::string& out);
 
 } // namespace platform::terminal

@@ -17,6 +17,15 @@ std::string written_lines(const uint8_t* video, int cursor_row, int cursor_col);
 // Every row below the cursor's is blank, as after a clear and some teletype output.
 bool blank_below_cursor(const uint8_t* video, int rows, int cursor_row);
 
+// Where a child left the cursor and the pen, the start of a fresh line in
+// the terminal's own colours: the cursor's column is not known, and asking
+// the terminal would mix its answer with typed keys. On a terminal whose
+// automatic margins wait at the last column for the next character (am and
+// xenl), a row's width of blanks and a carriage return end at column 1 of
+// the same row when the cursor stood at column 1, else at column 1 of the
+// next row; without that, CR LF.
+std::string fresh_line(const Capabilities& caps, int columns);
+
 // The characters of the screen as the shell's screen was last given them.
 struct ScreenSnapshot {
     int rows = 0;

@@ -11,13 +11,23 @@ namespace platform::terminal {
 namespace {
 
 volatile sig_atomic_t interrupted = 0;
-volatile sig_atomic_t ending_signal = 0;   // SIGTERM or SIGHUP
+volatile sig_atomic_t ending_signal = 0;   // any other signal that ends the program
 volatile sig_atomic_t stop_requested = 0;
 volatile sig_atomic_t continued = 0;
 volatile sig_atomic_t resized = 0;
 
-constexpr int noted_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH};
+// Signals that change the program's state: calls they interrupt restart.
+constexpr int state_signals[] = {SIGTSTP, SIGCONT, SIGWINCH};
+// Signals whose default ends the process: here they end the program through
+// its exit steps. Calls they interrupt fail, so that no wait outlasts them
+// (real-time signals are added at start).
+constexpr int ending_signals[] = {SIGINT,  SIGTERM, SIGHUP,    SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                                  SIGPROF, SIGXCPU, SIGSTKFLT, SIGPWR,  SIGIO};
+// A failed write says what these would have ended the process for.
+constexpr int ignored_signals[] = {SIGPIPE, SIGXFSZ};
 constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
+
+sigset_t handled;   // every noted signal, blocked around the waits' checks
 
 // For the fatal-signal restore, which may only use async-signal-safe calls.
 termios fatal_mode;
@@ -30,11 +40,10 @@ void note_signal(int sig)
 {
     switch (sig) {
     case SIGINT: interrupted = 1; break;
-    case SIGTERM: case SIGHUP: ending_signal = sig; break;
     case SIGTSTP: stop_requested = 1; break;
     case SIGCONT: continued = 1; break;
     case SIGWINCH: resized = 1; break;
-    default: break;
+    default: ending_signal = sig; break;
     }
 }
 
@@ -54,14 +63,6 @@ void set_handler(int sig, void (*handler)(int), int flags)
     sa.sa_flags = flags;
     sigemptyset(&sa.sa_mask);
     sigaction(sig, &sa, nullptr);
-}
-
-sigset_t noted_set()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : noted_signals) sigaddset(&set, sig);
-    return set;
 }
 
 bool anything_noted()
@@ -88,7 +89,20 @@ void stop_program()
 
 void install_signal_handlers()
 {
-    for (int sig : noted_signals) set_handler(sig, note_signal, SA_RESTART);
+    sigemptyset(&handled);
+    for (int sig : state_signals) {
+        set_handler(sig, note_signal, SA_RESTART);
+        sigaddset(&handled, sig);
+    }
+    for (int sig : ending_signals) {
+        set_handler(sig, note_signal, 0);
+        sigaddset(&handled, sig);
+    }
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
+        set_handler(sig, note_signal, 0);
+        sigaddset(&handled, sig);
+    }
+    for (int sig : ignored_signals) set_handler(sig, SIG_IGN, 0);
     stack_t alt;
     alt.ss_sp = fatal_stack;
     alt.ss_size = sizeof fatal_stack;
@@ -97,16 +111,31 @@ void install_signal_handlers()
     for (int sig : fatal_signals) set_handler(sig, restore_and_die, SA_RESETHAND | SA_ONSTACK);
 }
 
+int noted_ending_signal() { return interrupted ? SIGINT : ending_signal; }
+
+namespace {
+
+// The exit steps restore the terminal; should it take no output, SIGALRM
+// (an ending signal) ends that wait after a while, so the program still ends.
+[[noreturn]] void end_on_signal(uint8_t code)
+{
+    constexpr unsigned most_exit_seconds = 2;
+    alarm(most_exit_seconds);
+    exit_program(code);
+}
+
+} // namespace
+
 void act_on_signals()
 {
     if (interrupted) {
         interrupted = 0;
-        exit_program(interrupt_exit_code);
+        end_on_signal(interrupt_exit_code);
     }
     if (ending_signal) {
         const int sig = ending_signal;
         ending_signal = 0;
-        exit_program(static_cast<uint8_t>(sig == SIGHUP ? hangup_exit_code : terminate_exit_code));
+        end_on_signal(static_cast<uint8_t>(signal_exit_base + sig));
     }
     if (!screen_in_program_mode()) return;   // a child has the terminal; taking it back repaints
     if (stop_requested) {
@@ -122,13 +151,13 @@ void act_on_signals()
 
 void wait_for_event(bool watch_input, int timeout_ms)
 {
-    const sigset_t noted = noted_set();
     sigset_t before;
-    pthread_sigmask(SIG_BLOCK, &noted, &before);
+    pthread_sigmask(SIG_BLOCK, &handled, &before);
     // Blocked from the check to the sleep, delivered inside it: none is missed.
     if (!anything_noted()) {
         sigset_t during = before;
-        for (int sig : noted_signals) sigdelset(&during, sig);
+        for (int sig = 1; sig < NSIG; ++sig)
+            if (sigismember(&handled, sig)) sigdelset(&during, sig);
         pollfd input{STDIN_FILENO, POLLIN, 0};
         timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
         ppoll(watch_input ? &input : nullptr, watch_input ? 1 : 0, timeout_ms < 0 ? nullptr : &limit, &during);

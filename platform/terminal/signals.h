@@ -8,10 +8,14 @@ namespace platform::terminal {
 
 // Exit codes of the ways out that signals take.
 constexpr int interrupt_exit_code = 255;   // Ctrl+C, as Ctrl+Break
-constexpr int terminate_exit_code = 143;   // SIGTERM: 128 + 15, as a shell reports it
 constexpr int hangup_exit_code = 129;      // SIGHUP or the end of the terminal's input
+constexpr int signal_exit_base = 128;      // any other ending signal N: 128 + N, as a shell reports it
 
+// Signals whose default ends the process end it through the exit steps;
+// SIGPIPE and SIGXFSZ are ignored, so that the write fails instead.
 void install_signal_handlers();
+// The signal that asked the program to end and has not been acted on yet; 0 when none.
+int noted_ending_signal();
 // At a safe point: ends the program, stops it or repaints, as signals asked.
 void act_on_signals();
 // Sleeps until a handled signal arrives, timeout_ms pass (-1: no limit) or,

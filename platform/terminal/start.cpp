@@ -106,6 +106,8 @@ void reclaim_terminal()
     terminal::screen_shell_view();
 }
 
+int ending_signal() { return terminal::noted_ending_signal(); }
+
 void finish(uint8_t code)
 {
     terminal::screen_leave();

@@ -1,6 +1,7 @@
 // runpick in a POSIX terminal. The launcher takes its own path from the
-// command line's first word, so that word becomes the resolved path of the
-// running executable: the menu is made of the programs beside it.
+// command line's first word, so that word becomes the path it was started
+// by, found as the shell found it: the menu is made of the programs of the
+// folder the user ran it from, a link to it among them.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +35,7 @@ int main(int argc, char** argv)
     platform::terminal_start(argc, argv);
     std::atexit(keep_message_rows);
     static char own_path[4096];
-    platform::own_program_path(own_path, sizeof own_path);
+    platform::invoked_program_path(argc > 0 ? argv[0] : "", own_path, sizeof own_path);
     static std::vector<const char*> arguments(argv, argv + argc);
     if (arguments.empty()) arguments.push_back(own_path);
     arguments[0] = own_path;

@@ -100,6 +100,32 @@ class Menu(unittest.TestCase):
         self.assertEqual(self.dir.ran(), "beta\n")
 
 
+class Link(unittest.TestCase):
+    """A link to runpick in a folder of books lists that folder, whether it
+    is run by its path or found through PATH."""
+
+    def setUp(self):
+        self.dir = MenuDir(["alpha"])
+        self.books = MenuDir(["gamma"])
+        os.remove(os.path.join(self.books.path, "runpick"))
+        os.symlink(os.path.join(self.dir.path, "runpick"), os.path.join(self.books.path, "menu"))
+
+    def tearDown(self):
+        self.dir.remove()
+        self.books.remove()
+
+    def test_the_folder_of_the_link(self):
+        for how, command in (("by its path", os.path.join(self.books.path, "menu")),
+                             ("through PATH", "PATH=%s:$PATH menu" % self.books.path)):
+            with self.subTest(how), Pane("sh -c 'cd /; %s; echo rc=$?; exec sleep 60'" % command) as pane:
+                pane.wait_for(MENU_PROMPT)
+                self.assertIn(" gamma ", pane.text())
+                self.assertNotIn("alpha", pane.text())
+                self.assertNotIn("menu ", pane.text())   # not listed itself
+                pane.send("Escape")
+                self.assertEqual(wait_for_end(pane), "0")
+
+
 class Screen(unittest.TestCase):
     def setUp(self):
         self.dir = MenuDir(["alpha"], config="Colour:5\nBook shelf\nno pause\n")

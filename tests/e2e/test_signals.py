@@ -4,9 +4,13 @@ to expanded memory and to the swap file), and runpick in its menu and while
 a child runs. Afterwards the terminal is in the mode it had before (stty -g),
 the cursor shows, the normal screen is back, and no swap file is left.
 
-A signal that ends a program gives 143 (SIGTERM), 129 (SIGHUP) or 255
-(Ctrl+C). While a child runs the parent ignores Ctrl+C, which ends the child;
-SIGTERM and SIGHUP end the parent once the child has ended.
+A signal that ends a program gives 143 (SIGTERM), 129 (SIGHUP), 255
+(Ctrl+C) or 128 + N for any other signal N whose default ends a process;
+SIGPIPE and SIGXFSZ are ignored. While a child runs the parent ignores
+Ctrl+C, which ends the child; SIGTERM and SIGHUP are passed on to the child,
+and the parent ends once it has. A signal ends the viewer even while a call
+blocks (an open of a FIFO), and the terminal closing ends the viewer and its
+child when the viewer leads its session.
 
 Usage: test_signals.py BUILD_DIR [TestCase ...]
 """
@@ -17,10 +21,11 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.dont_write_bytecode = True   # keep the source tree clean
-from tmux_harness import Pane  # noqa: E402
+from tmux_harness import Pane, process_state  # noqa: E402
 
 BUILD = None   # set from the command line
 MENU_HINT = "Select with arrow keys, Enter to accept"
@@ -35,6 +40,12 @@ more text
 # A child that runs until it reads a line from the terminal.
 WAITER = "#!/bin/sh\nread line\n"
 SIGNALS = (("SIGTERM", signal.SIGTERM, 143), ("SIGHUP", signal.SIGHUP, 129))
+# Every other signal whose default ends the process ends it through the exit
+# steps with 128 + N; those of a failed write are ignored (the write fails).
+ENDING = [signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF,
+          signal.SIGXCPU, signal.SIGPWR, signal.SIGSTKFLT, signal.SIGIO, signal.SIGRTMIN,
+          signal.SIGRTMIN + 5, signal.SIGRTMAX]
+IGNORED = [signal.SIGPIPE, signal.SIGXFSZ]
 
 
 class Folder:
@@ -61,6 +72,26 @@ class Folder:
 
     def remove(self):
         shutil.rmtree(self.path, ignore_errors=True)
+
+
+def ended(pid):
+    """True when the process is gone or a zombie."""
+    try:
+        return process_state(pid) == "Z"
+    except FileNotFoundError:
+        return True
+
+
+def end_within(pids, seconds):
+    """Whether each process has ended within the time; those left are killed."""
+    end = time.monotonic() + seconds
+    while not all(ended(pid) for pid in pids) and time.monotonic() < end:
+        time.sleep(0.05)
+    done = [ended(pid) for pid in pids]
+    for pid, gone in zip(pids, done):
+        if not gone:
+            os.kill(pid, signal.SIGKILL)
+    return done
 
 
 class SignalTest(unittest.TestCase):
@@ -131,6 +162,57 @@ class Viewer(SignalTest):
                         os.kill(pane.pid_of("signals-book"), sig)
                     self.assert_restored(pane, code)
 
+    def test_every_signal_that_ends_a_process_ends_it_through_the_exit_steps(self):
+        for sig in ENDING:
+            with self.subTest(signal=int(sig)), self.start() as pane:
+                os.kill(pane.pid_of("signals-book"), sig)
+                self.assert_restored(pane, 128 + sig)
+
+    def test_the_signals_of_a_failed_write_are_ignored(self):
+        with self.start() as pane:
+            for sig in IGNORED:
+                os.kill(pane.pid_of("signals-book"), sig)
+            pane.send("Enter")
+            pane.wait_for(PAGE)
+            pane.send("q")
+            self.assert_restored(pane, 0)
+
+    def test_a_signal_ends_the_viewer_blocked_in_an_open(self):
+        os.mkfifo(os.path.join(self.folder.path, "HELP.DOC"))
+        with self.start() as pane:
+            pane.send("Enter")
+            pane.wait_for(PAGE)
+            pane.send("h")
+            time.sleep(0.3)   # time to reach the open
+            viewer = pane.pid_of("signals-book")
+            os.kill(viewer, signal.SIGTERM)
+            try:
+                self.assert_restored(pane, 143)
+            finally:
+                end_within([viewer], 0)
+
+    def test_the_terminal_closing_ends_the_viewer_that_leads_its_session_and_its_child(self):
+        with open(os.path.join(self.folder.path, "WAITER"), "w") as f:
+            f.write("#!/bin/sh\nexec sleep 600\n")
+        pane = Pane("sh -c 'cd %s; exec ./signals-book'" % self.folder.path, 80, 25)
+        try:
+            pane.wait_for(MENU_HINT)
+            pane.send("Enter")
+            pane.wait_for(PAGE)
+            pane.send("x")
+            pane.wait_until(lambda: self.pid_or_none(pane, "sleep") is not None, "the child")
+            pids = [pane.pid_of("signals-book"), pane.pid_of("sleep")]
+        finally:
+            pane.kill()   # the terminal closes
+        self.assertEqual(end_within(pids, 10), [True, True])
+
+    @staticmethod
+    def pid_or_none(pane, name):
+        try:
+            return pane.pid_of(name)
+        except AssertionError:
+            return None
+
     def test_signals_while_a_child_runs(self):
         for medium, env, swap_file in (("expanded memory", {}, False),
                                        ("the swap file", {"BOOKVIEW_EMS_PAGES": "0"}, True)):
@@ -168,6 +250,13 @@ class Runpick(SignalTest):
             pane.kill()
             raise
         return pane
+
+    def test_every_signal_that_ends_a_process_ends_it_through_the_exit_steps(self):
+        for sig in ENDING:
+            with self.subTest(signal=int(sig)), self.start() as pane:
+                os.kill(pane.pid_of("runpick"), sig)
+                self.assert_restored(pane, 128 + sig)
+            shutil.rmtree(os.path.join(self.folder.path, "shelf"))
 
     def test_signals_in_the_menu_and_while_a_child_runs(self):
         for name, sig, code in SIGNALS + (("Ctrl+C", None, 255),):

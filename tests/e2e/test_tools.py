@@ -1,5 +1,6 @@
 """The reader tools end to end: bookview with its guide book in tmux finds a
-text, paints it, and sends a section to a file.
+text, paints it, and sends a section to a file, or fails to under a file
+size limit and goes on.
 
 Usage: test_tools.py BUILD_DIR [TestCase ...]
 """
@@ -96,6 +97,23 @@ class Tools(unittest.TestCase):
         self.assertEqual(content, expected.encode("cp437"))
         self.assertIn(b"  the menu back; in the menu <C> returns to the page and <Q> quits.\r\n", content)
         self.assertNotIn(b"Writing a book", content)
+
+    def test_a_file_size_limit_fails_the_export_and_keeps_the_viewer(self):
+        command = "cd '%s' && ulimit -f 1 && '%s'; echo rc=$?; exec sleep 60" % (self.dir, os.path.join(BUILD, "bookview"))
+        with Pane("sh -c \"%s\"" % command, 80, 25) as pane:
+            pane.wait_for("Select with arrow keys")
+            pane.send("Enter")
+            pane.wait_for(STATUS_LINE)
+            pane.send("t")
+            pane.wait_for("(or Esc) S")
+            pane.send("w")
+            pane.wait_for("Filename to send to:")
+            pane.send("whole.txt", "Enter")
+            pane.wait_for("File write error")   # SIGXFSZ is ignored: the write fails
+            pane.send("Space")
+            pane.wait_until(lambda: "File write error" not in pane.text(), "the message to go")
+            pane.send("q")
+            pane.wait_for("rc=0")
 
     def test_help_file_bytes_show_as_characters(self):
         with open(os.path.join(self.dir, "HELP.DOC"), "wb") as f:

@@ -19,6 +19,8 @@ struct ConfigCase {
 
 const std::string long_x(255, 'x');
 
+std::string entry_text(const ConfigEntry& entry) { return text_of(entry.name) + "=" + text_of(entry.description); }
+
 const ConfigCase config_cases[] = {
     {"usage example, CR LF lines", "   1\r\n   Computer Magazine\r\n   July, 1992\r\n", 1, true, false,
      {" Computer Magazine ", " July, 1992 "}, {}},
@@ -38,8 +40,11 @@ const ConfigCase config_cases[] = {
     {"three titles at most", "One\nTwo\nThree\nFour\n", 1, true, false, {" One ", " Two ", " Three "}, {}},
     {"a title keeps 70 characters", long_x + "\n", 1, true, false, {" " + std::string(69, 'x')}, {}},
     {"a line keeps 255 characters", long_x + "=cut off\n3\n", 3, true, false, {" " + std::string(69, 'x')}, {}},
-    {"an entry keeps 53 characters", "N=" + std::string(60, 'd'), 1, true, true, {},
-     {"N.EXE=" + std::string(47, 'd')}},
+    {"a long name leaves the description whole", std::string(200, 'n') + "=" + std::string(54, 'd'), 1,
+     true, true, {}, {std::string(200, 'n') + ".EXE=" + std::string(35, 'd')}},
+    {"UTF-8 in code page 437, ? without a form, other bytes as they are",
+     "B\xc3\xbc""cher \xe2\x82\xac \x81\xff\nwp=Gr\xc3\xb6\xc3\x9f""e \xe2\x95\x90\n", 1, true, true,
+     {" B\x81""cher ? \x81\xff "}, {"wp.EXE=Gr\x94\xe1""e \xcd"}},
     {"end-of-file mark", "3\n\x1a\nTitle\n", 3, true, false, {}, {}},
 };
 
@@ -56,7 +61,7 @@ TEST_F(Config, LinesAreTakenByTheirKind)
         EXPECT_EQ(launcher.named_list, c.named);
         std::vector<std::string> titles, entries;
         for (int i = 0; i < launcher.title_count; ++i) titles.push_back(text_of(launcher.titles[i]));
-        for (int i = 0; i < launcher.config_count; ++i) entries.push_back(text_of(launcher.config_entries[i]));
+        for (int i = 0; i < launcher.config_count; ++i) entries.push_back(entry_text(launcher.config_entries[i]));
         EXPECT_EQ(titles, c.titles);
         EXPECT_EQ(entries, c.entries);
     }
@@ -71,7 +76,7 @@ TEST_F(Config, TwentyProgramLinesAtMost)
     launcher.home_dir.assign(dir.c_str());
     read_config();
     ASSERT_EQ(launcher.config_count, 20);
-    EXPECT_EQ(text_of(launcher.config_entries[19]), "P20.EXE=x");
+    EXPECT_EQ(entry_text(launcher.config_entries[19]), "P20.EXE=x");
 }
 
 TEST_F(Config, FileNameIgnoresCaseAndAMissingFileKeepsTheDefaults)
@@ -129,6 +134,22 @@ TEST_F(Config, NamedListInFileOrderWithDescriptions)
                              {"tool", "Tool" + std::string(12, ' ')},
                          }));
     EXPECT_EQ(launcher.label_width, 16);
+}
+
+// The label is the description, whatever the length of the program's name.
+TEST_F(Config, LongProgramNamesKeepTheirLabels)
+{
+    const std::string description = "Description of thirty-five letters.";
+    for (int length : {30, 45, 120}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'p');
+        file(name, "", 0755);
+        config(name + "=" + description + "\n");
+        EXPECT_EQ(run({}), -1);
+        ASSERT_EQ(launcher.entry_count, 1);
+        EXPECT_EQ(text_of(launcher.menu_entries[0].label), description);
+        std::filesystem::remove(dir + name);
+    }
 }
 
 TEST_F(Config, NamedProgramsNotFoundEndTheLauncher)

@@ -23,6 +23,16 @@ TEST_F(ProgramList, ListsTheOtherProgramsSortedAndPadded)
     EXPECT_EQ(cells(38, 13, 7), " B.EXE ");
 }
 
+// The label shows a UTF-8 name in code page 437; the name run stays as it is.
+TEST_F(ProgramList, UtfEightNamesShowInCodePage437)
+{
+    file("B\xc3\xbc""cher.EXE", "");
+    EXPECT_EQ(run({}), -1);
+    ASSERT_EQ(launcher.entry_count, 1);
+    EXPECT_EQ(text_of(launcher.menu_entries[0].label), " B\x81""cher.EXE ");
+    EXPECT_EQ(text_of(launcher.menu_entries[0].file_name), "B\xc3\xbc""cher.EXE");
+}
+
 TEST_F(ProgramList, ProgramsAreExecutableFilesAndExeNamesNeverDirectories)
 {
     file("tool", "", 0755);

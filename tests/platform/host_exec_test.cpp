@@ -105,16 +105,18 @@ unsigned long long mask_line(const std::string& status, const std::string& field
     return ~0ull;
 }
 
-TEST(HostExec, TheChildStartsWithDefaultInterruptsAndNothingBlocked)
+// The parent ignores the interrupts while the child runs and ignores the
+// write failures' signals always: the child gets none of that.
+TEST(HostExec, TheChildStartsWithEverySignalAtItsDefaultAndNothingBlocked)
 {
     HostTestDir d;
     script::reset(script::vga());
     d.put("status.sh", "#!/bin/sh\nexec cat /proc/self/status > status.out\n", 0755);
-    struct sigaction ignore {}, before_int {}, before_quit {};
+    const int ignored[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ};
+    struct sigaction ignore {}, before[4];
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &before_int);
-    sigaction(SIGQUIT, &ignore, &before_quit);
+    for (int i = 0; i < 4; ++i) sigaction(ignored[i], &ignore, &before[i]);
     sigset_t blocked, previous;
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGUSR1);
@@ -123,11 +125,13 @@ TEST(HostExec, TheChildStartsWithDefaultInterruptsAndNothingBlocked)
     EXPECT_EQ(exec_program(d.at("status.sh").c_str(), ""), dos_ok);
 
     sigprocmask(SIG_SETMASK, &previous, nullptr);
-    sigaction(SIGINT, &before_int, nullptr);
-    sigaction(SIGQUIT, &before_quit, nullptr);
+    for (int i = 0; i < 4; ++i) sigaction(ignored[i], &before[i], nullptr);
     const std::string status = d.get("status.out");
-    const unsigned long long interrupts = 1ull << (SIGINT - 1) | 1ull << (SIGQUIT - 1);
-    EXPECT_EQ(mask_line(status, "SigIgn") & interrupts, 0u);
+    // The C library's own signals (those below SIGRTMIN's number) stay its business.
+    unsigned long long ours = 0;
+    for (int sig = 1; sig <= 64; ++sig)
+        if (sig < 32 || sig >= SIGRTMIN) ours |= 1ull << (sig - 1);
+    EXPECT_EQ(mask_line(status, "SigIgn") & ours, 0u);
     EXPECT_EQ(mask_line(status, "SigBlk"), 0u);
 }
 

@@ -1,13 +1,15 @@
 #!/bin/bash
 # Compiles every engine source as 16-bit freestanding code, as the DOS build
-# will, and reports the code size. Fails when engine code includes anything
+# does. Fails when engine code includes anything
 # beyond the freestanding headers and the platform interface, or calls
 # anything outside the platform layer; when a folder includes from a layer
 # above its own (the platform from anything but itself and common/, the
 # viewer's engine from its tools and launching but through their named
-# operations).
+# operations). Given the build directory, reports the linked DOS programs'
+# segment sizes (programs/dos/dos_sizes.py), the real measure of what fits.
 set -euo pipefail
 root="$1"
+build="${2:-}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 flags="-m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie -std=c++20 -Wall -Wextra"
@@ -82,5 +84,5 @@ if [ -n "$outside" ]; then
     echo "$outside" | c++filt
     exit 1
 fi
-text=$(size -t "$work/engine.o" | tail -1 | awk '{print $1}')
-echo "engine 16-bit code size: $text bytes in ${#objects[@]} sources (a DOS code segment holds 65536)"
+echo "engine compiles as 16-bit freestanding code: ${#objects[@]} sources"
+if [ -n "$build" ]; then python3 "$root/programs/dos/dos_sizes.py" "$build"; fi

@@ -30,6 +30,7 @@ const Case cases[] = {
     {"letter", "a", false, {0x1E61}},
     {"digit", "7", false, {0x0837}},
     {"Enter", "\r", false, {0x1C0D}},
+    {"keypad Enter as LF", "\n", false, {0x1C0D}},
     {"Backspace as DEL", "\x7f", false, {0x0E08}},
     {"Backspace as Ctrl+H", "\x08", false, {0x0E08}},
     {"Tab", "\t", false, {0x0F09}},

@@ -7,8 +7,8 @@ namespace {
 
 struct AttachedBook {
     BookHeader* header;
-    const uint8_t* blocks[max_blocks];
-    const uint8_t* current_block;
+    platform::BlockRef blocks[max_blocks];
+    platform::BlockRef current_block;
 };
 
 AttachedBook image;
@@ -132,7 +132,7 @@ uint16_t select_block(uint16_t line)
     return line;
 }
 
-uint8_t block_byte(uint16_t pos) { return image.current_block[pos]; }
+uint8_t block_byte(uint16_t pos) { return platform::block_read(image.current_block, pos); }
 
 uint16_t line_start(uint16_t line) { return image.header->line_offset[line]; }
 

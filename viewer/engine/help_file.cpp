@@ -30,9 +30,13 @@ void append_separated(PathText& path, const Part& part)
     path.append(part);
 }
 
+// From the root, or from a drive name ("C:\HELP", where ':' is not the list
+// separator).
 bool is_absolute(const PathText& dir)
 {
-    return !dir.empty() && dir[0] == platform::path_separator;
+    if (dir.empty()) return false;
+    return dir[0] == platform::path_separator ||
+           (platform::path_list_separator != ':' && dir.len >= 2 && dir[1] == ':');
 }
 
 // The full path of the help file in dir, when a file (not a directory or a

@@ -1,0 +1,37 @@
+// What the DOS platform's parts share: the interrupt call, far memory
+// access, the program's segments.
+#pragma once
+#include <cstdint>
+#include "platform/dos/far.h"
+
+namespace platform::dos {
+
+// The registers an interrupt takes and gives; flags on the way out.
+struct DosRegs {
+    uint16_t ax, bx, cx, dx, si, di, ds, es, bp, flags;
+};
+
+constexpr uint16_t carry_flag = 0x0001;
+constexpr uint16_t zero_flag = 0x0040;
+
+extern uint16_t data_segment;   // DS = SS = ES
+
+// A record with DS and ES set to the data segment and the rest zero.
+DosRegs regs(uint16_t ax);
+// Calls the interrupt; true when the carry flag came back clear.
+bool call(uint8_t number, DosRegs& r);
+// int 21h: the error code in AX when carry is set, else 0.
+uint16_t int21(DosRegs& r);
+
+// The near address of a data-segment object as a 16-bit offset.
+inline uint16_t near(const void* p) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p)); }
+
+uint16_t psp();          // the program segment prefix
+
+} // namespace platform::dos
+
+extern "C" {
+extern uint16_t dos_psp_segment;
+void dos_interrupt(uint8_t number, platform::dos::DosRegs* r);
+[[noreturn]] void dos_main();
+}

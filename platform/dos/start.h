@@ -1,0 +1,13 @@
+// The DOS platform's start: what each program's main calls first.
+#pragma once
+
+namespace platform {
+
+// The Ctrl+Break and critical-error handlers, the environment and command
+// line, the console's view of the screen.
+void dos_start();
+
+void process_init();
+void console_init();
+
+} // namespace platform
