@@ -116,9 +116,16 @@ PackResult pack_book(const SourceRead& read)
         result.errors.push_back({src.end, "the book uses every code that could be its hidden character"});
         return result;
     }
+    // Each line's source form goes as its stored form comes, so that the
+    // book is held about once.
     std::vector<std::string> stored;
-    for (const auto* group : {&src.lines, &src.menu_lines})
-        for (const SourceLine& line : *group) stored.push_back(stored_line(line, h.hidden_char));
+    stored.reserve(src.lines.size() + src.menu_lines.size());
+    for (auto* group : {&src.lines, &src.menu_lines})
+        for (SourceLine& line : *group) {
+            stored.push_back(stored_line(line, h.hidden_char));
+            std::string().swap(line.text);
+            std::vector<PictureCell>().swap(line.cells);
+        }
     std::vector<uint16_t> block_last_lines;
     size_t failing = 0;
     if (!lay_out_blocks(stored, src.lines.size(), block_last_lines, failing)) {
