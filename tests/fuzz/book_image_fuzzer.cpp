@@ -3,7 +3,9 @@
 // engine, which trusts it: every line is walked here as the viewer walks it,
 // and the viewer itself runs on it through a fixed round of keys.
 // The input is taken both as a whole file (an image attached behind an
-// engine) and as a bare image file (bookpack --attach and --dump).
+// engine) and as a bare image file (bookpack --attach and --dump), and as an
+// engine that bookpack attaches an image to.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -65,11 +67,24 @@ void check_image(const uint8_t* data, size_t size)
     read_book(book, size);
 }
 
+// bookpack --engine with any file: the image attached to it is found again
+// whole, whatever the file's ELF tables say.
+void check_attaching(const std::vector<uint8_t>& engine)
+{
+    static const std::vector<uint8_t> image(64, 0xA5);
+    const std::vector<uint8_t> book = platform::attach_image(engine, image);
+    const platform::AttachedImage found = platform::find_attached(book);
+    require(found.state == platform::Attached::present && found.image_size == image.size() &&
+                std::equal(image.begin(), image.end(), book.begin() + static_cast<long>(found.image_start)),
+            "an attached image is not found again");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<uint8_t> file(data, data + size);
+    check_attaching(file);
     const platform::AttachedImage found = platform::find_attached(file);
     if (found.state == platform::Attached::present) {
         require(found.image_start + found.image_size + platform::trailer_size <= size,
