@@ -284,6 +284,9 @@ TEST(Bookpack, ExplainsItsUsage)
     const ProgramRun help = run_program(std::string(BOOKPACK_PATH) + " --help");
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_NE(help.out.find("Usage: bookpack"), std::string::npos);
+    const ProgramRun version = run_program(std::string(BOOKPACK_PATH) + " --version");
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out, "bookpack " BOOKVIEW_VERSION "\n");
     const ProgramRun wrong = run_program(std::string(BOOKPACK_PATH) + " --frobnicate x.book");
     EXPECT_EQ(wrong.exit_code, 1);
     EXPECT_NE(wrong.err.find("unknown option --frobnicate"), std::string::npos);
