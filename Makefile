@@ -2,9 +2,14 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: demo test bench fuzz soak deps build clean dos
+.PHONY: demo test bench fuzz soak deps configure build clean dos
 
-demo: build
+# Only what the demo needs: the tools that build the programs, the programs
+# and the sample book.
+demo:
+	@tools/install-deps.sh demo
+	cmake -S . -B $(BUILD)
+	cmake --build $(BUILD) -j $(JOBS) --target demo
 	./$(BUILD)/sample-book
 
 test: build
@@ -42,8 +47,10 @@ dos: deps
 deps:
 	@tools/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD)
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 clean:

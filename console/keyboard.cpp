@@ -2,11 +2,15 @@
 #include "console/screen.h"
 #include "platform/pc.h"
 
-uint8_t read_key()
+uint8_t read_key() { return read_key_redrawing(nullptr); }
+
+uint8_t read_key_redrawing(void (*redraw)())
 {
-    do {
+    for (;;) {
+        if (redraw != nullptr && platform::display_changed()) redraw();
+        if (platform::con_key_pressed()) break;
         platform::dos_idle();
-    } while (!platform::con_key_pressed());
+    }
     const uint8_t ch = platform::con_read_key();
     screen.extended_key = ch == 0;
     return screen.extended_key ? platform::con_read_key() : ch;

@@ -61,6 +61,10 @@ void set_normal_cursor();
 void write_at(uint8_t col, uint8_t row, Text text);
 
 uint8_t read_key();
+// read_key for a screen that can be drawn again at any moment: when the
+// display changes its size while the key is awaited, redraw runs (it sets
+// the screen up again and draws everything) and the wait goes on.
+uint8_t read_key_redrawing(void (*redraw)());
 
 PString<255> char_string(uint8_t ch, uint8_t count);
 PString<255> fill_string(uint8_t count, uint8_t ch);

@@ -3,6 +3,7 @@
 #include "console/screen.h"
 #include "launcher/launcher.h"
 #include "platform/exec.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -13,8 +14,14 @@ void show_start_failure(uint16_t result, const char* command)
         message.append(command);
         message.append(" not found");
         message = shown(message);
-    } else {
+    } else if (result == platform::dos_no_memory) {
         message.assign("Not enough memory");
+    } else {
+        message.assign("Cannot execute ");
+        message.append(command);
+        message.append(": ");
+        message.append(platform::error_reason(result));
+        message = shown(message);
     }
     write_centered(1, screen_width, 12, 0, 7, message);
 }
@@ -31,7 +38,7 @@ void run_entry()
     char command[joined_path_capacity];
     join_path(command, launcher.home_dir, launcher.menu_entries[launcher_menu.selected - 1].file_name);
     const uint16_t result = platform::exec_program(command, "");
-    const bool failed = result == platform::dos_file_not_found || result == platform::dos_no_memory;
+    const bool failed = result != platform::dos_ok;
     if (failed) show_start_failure(result, command);
     cursor_off();
     if (failed || launcher.pause_after_run) {

@@ -3,6 +3,7 @@
 #include "console/keys.h"
 #include "console/menu_columns.h"
 #include "console/screen.h"
+#include "platform/pc.h"
 #include "console/windows.h"
 #include "launcher/launcher.h"
 
@@ -151,7 +152,12 @@ void draw_prompt()
     prompt.push('/');
     prompt.push(25);
     prompt.append(" to select, Enter to execute, Esc to quit");
-    write_centered(1, screen_width, static_cast<uint8_t>(launcher.screen_rows - 1), launcher_menu.base_fg, launcher_menu.base_bg, prompt);
+    // The row above the frame's bottom line, or the frame's line itself when
+    // the entries reach down to that row (a screen of fewer than 25 rows).
+    const MenuLayout& l = launcher_menu.layout;
+    const uint8_t above_frame = static_cast<uint8_t>(launcher.screen_rows - 1);
+    const uint8_t row = l.top_row + l.first_count >= above_frame ? launcher.screen_rows : above_frame;
+    write_centered(1, screen_width, row, launcher_menu.base_fg, launcher_menu.base_bg, prompt);
 }
 
 void draw_menu()
@@ -194,11 +200,23 @@ void choose_menu_colours()
     launcher_menu.highlight_attr = make_attr(scheme.high_fg, scheme.high_bg);
 }
 
+namespace {
+
+// The display changed size: the rows it has now, and the menu again.
+void redraw_resized_menu()
+{
+    launcher.screen_rows = static_cast<uint8_t>(platform::con_window_bottom() + 1);
+    cursor_off();
+    draw_menu();
+}
+
+} // namespace
+
 void pick_program()
 {
     draw_menu();
     for (;;) {
-        const uint8_t key = read_key();
+        const uint8_t key = read_key_redrawing(redraw_resized_menu);
         draw_entry(launcher_menu.selected, base_attr());
         if (screen.extended_key) {
             launcher_menu.selected = moved_selection(key, launcher_menu.selected);

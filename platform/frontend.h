@@ -17,6 +17,9 @@ void idle();                               // shows the screen, then waits for i
 void delay(uint16_t ms);
 void bell();
 void present();                            // shows changed cells now
+// The display profile's rows changed (a resized terminal) since the last
+// call: display_profile() gives the new ones.
+bool take_display_change();
 // Around a child program: leave the terminal as it was before the program
 // took it, then take it back and show every cell again.
 void release_terminal();

@@ -25,6 +25,11 @@ enum DosError : uint16_t {
     dos_file_exists = 80,
 };
 
+// The system's words for why an operation failed with this code, for the
+// user ("Permission denied"): those of the last failure when it gave this
+// code, else the code's own name ("Access denied"); empty for dos_ok.
+const char* error_reason(uint16_t code);
+
 enum FileAccess : uint8_t { access_read = 0, access_write = 1, access_read_write = 2 };
 enum SeekFrom : uint8_t { seek_start = 0, seek_current = 1, seek_end = 2 };
 

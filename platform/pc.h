@@ -64,4 +64,9 @@ uint8_t con_read_key();        // 0 then the scan code for extended keys
 void con_delay(uint16_t ms);
 void con_set_check_snow(bool on);
 
+// The display changed its size (a resized terminal; never on DOS): true
+// once, after the screen has been set to the rows the display offers now,
+// in the current text mode and blank, as a mode set leaves it.
+bool display_changed();
+
 } // namespace platform

@@ -1,11 +1,12 @@
 #include "platform/book/visible_text.h"
+#include <cstdint>
 #include <cstdio>
-#include "platform/book/utf8.h"
+#include "common/utf8_cp437.h"
 
 namespace {
 
 struct Range {
-    char32_t first, last;
+    uint32_t first, last;
 };
 
 // Characters that print nothing yet act: C1 controls, the Arabic letter
@@ -15,18 +16,35 @@ struct Range {
 constexpr Range hidden[] = {{0x80, 0x9F},     {0x061C, 0x061C}, {0x200B, 0x200F}, {0x2028, 0x202E},
                             {0x2060, 0x206F}, {0xFEFF, 0xFEFF}, {0xFFF9, 0xFFFB}};
 
-bool is_hidden(char32_t ch)
+bool is_hidden(uint32_t ch)
 {
     for (const Range& r : hidden)
         if (ch >= r.first && ch <= r.last) return true;
     return false;
 }
 
-void append_escape(std::string& out, const char* format, unsigned value)
+// Calls put with each piece of the visible form: a run of bytes as they
+// stand, or an escape.
+template <class Put>
+void each_piece(const uint8_t* text, size_t size, Put put)
 {
-    char escape[8];
-    std::snprintf(escape, sizeof escape, format, value);
-    out += escape;
+    for (size_t pos = 0; pos < size;) {
+        uint32_t ch = 0;
+        const int taken = utf8_decode(text + pos, static_cast<int>(size - pos < 4 ? size - pos : 4), ch);
+        char escape[8];
+        if (taken == 0 || ch < 0x20 || ch == 0x7F) {
+            std::snprintf(escape, sizeof escape, "\\x%02x", text[pos]);
+            put(escape, 4);
+            ++pos;
+        } else if (is_hidden(ch)) {
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(ch));
+            put(escape, 6);
+            pos += static_cast<size_t>(taken);
+        } else {
+            put(reinterpret_cast<const char*>(text + pos), static_cast<size_t>(taken));
+            pos += static_cast<size_t>(taken);
+        }
+    }
 }
 
 } // namespace
@@ -34,15 +52,19 @@ void append_escape(std::string& out, const char* format, unsigned value)
 std::string visible_text(const std::string& text)
 {
     std::string out;
-    for (size_t pos = 0; pos < text.size();) {
-        const size_t start = pos;
-        char32_t ch;
-        if (!next_utf8(text, pos, ch) || ch < 0x20 || ch == 0x7F)
-            append_escape(out, "\\x%02x", static_cast<unsigned char>(text[start]));
-        else if (is_hidden(ch))
-            append_escape(out, "\\u%04x", static_cast<unsigned>(ch));
-        else
-            out.append(text, start, pos - start);
-    }
+    each_piece(reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+               [&](const char* piece, size_t length) { out.append(piece, length); });
     return out;
+}
+
+void visible_text(const char* text, char* out, size_t room)
+{
+    size_t used = 0;
+    size_t size = 0;
+    while (text[size] != '\0') ++size;
+    each_piece(reinterpret_cast<const uint8_t*>(text), size, [&](const char* piece, size_t length) {
+        if (used + length >= room) return;
+        for (size_t i = 0; i < length; ++i) out[used++] = piece[i];
+    });
+    if (room > 0) out[used] = '\0';
 }

@@ -209,4 +209,7 @@ void con_delay(uint16_t ms)
 
 void con_set_check_snow(bool on) { con.check_snow = on; }
 
+// A PC's display keeps its size.
+bool display_changed() { return false; }
+
 } // namespace platform

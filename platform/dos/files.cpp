@@ -1,12 +1,15 @@
 // Files, directory search, the current directory, disk space and the
 // standard streams through DOS (int 21h).
 #include "platform/dos/dos.h"
+#include "platform/error_names.h"
 #include "platform/host.h"
 #include "platform/pc.h"
 
 namespace platform {
 
 using namespace dos;
+
+const char* error_reason(uint16_t code) { return dos_error_name(code); }
 
 namespace {
 

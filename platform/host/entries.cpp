@@ -83,7 +83,7 @@ ResolvedName resolve_name(const char* name)
 uint16_t lookup_error(const ResolvedName& name, int error_number)
 {
     if (error_number != ENOENT) return dos_error(error_number);
-    return name.parent_exists ? dos_file_not_found : dos_path_not_found;
+    return noted_error(error_number, name.parent_exists ? dos_file_not_found : dos_path_not_found);
 }
 
 bool read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }

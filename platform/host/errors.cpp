@@ -1,6 +1,8 @@
 // POSIX error numbers as the DOS error codes a DOS program would have seen.
 #include "platform/host/errors.h"
 #include <cerrno>
+#include <cstring>
+#include "platform/error_names.h"
 #include "platform/host.h"
 
 namespace platform::host {
@@ -39,13 +41,34 @@ constexpr ErrorMapping mappings[] = {
     {EPIPE, dos_write_fault},
 };
 
+int last_error_number = 0;
+uint16_t last_code = dos_ok;
+
 } // namespace
+
+uint16_t noted_error(int error_number, uint16_t code)
+{
+    last_error_number = error_number;
+    last_code = code;
+    return code;
+}
 
 uint16_t dos_error(int error_number)
 {
     for (const ErrorMapping& m : mappings)
-        if (m.error_number == error_number) return m.dos;
-    return dos_access_denied;
+        if (m.error_number == error_number) return noted_error(error_number, m.dos);
+    return noted_error(error_number, dos_access_denied);
 }
 
 } // namespace platform::host
+
+namespace platform {
+
+const char* error_reason(uint16_t code)
+{
+    if (code != dos_ok && code == host::last_code && host::last_error_number != 0)
+        return std::strerror(host::last_error_number);
+    return dos_error_name(code);
+}
+
+} // namespace platform

@@ -48,8 +48,8 @@ int free_slot()
 // other direction is access denied, as on DOS.
 uint16_t transfer_error(int error_number, uint16_t fault)
 {
-    if (error_number == EBADF) return dos_access_denied;
-    if (error_number == EIO) return fault;
+    if (error_number == EBADF) return host::noted_error(0, dos_access_denied);
+    if (error_number == EIO) return host::noted_error(error_number, fault);
     return dos_error(error_number);
 }
 

@@ -13,8 +13,11 @@ struct DisplayProfile {
     Adapter adapter;
     bool colour_display;   // the monitor: false for a monochrome one
     uint8_t start_mode;    // BIOS video mode at start (3, 7, or a graphics mode)
-    uint8_t start_rows;    // rows of the text screen at start: 25, 43 or 50
+    uint8_t start_rows;    // rows of the text screen at start: 24, 25, 43 or 50
     uint8_t font_rows;     // rows the 8x8 font gives: 43 (EGA) or 50 (VGA)
+    // Rows a text mode set gives: 25, or 24 on a display that shows no more
+    // (an 80x24 terminal).
+    uint8_t text_rows = 25;
 };
 
 struct PcModel {

@@ -1,5 +1,4 @@
 // Video memory and the BIOS video service of the modelled PC.
-#include <cstring>
 #include "platform/frontend.h"
 #include "platform/pc/model.h"
 
@@ -38,7 +37,7 @@ void blank_screen()
 void set_mode(uint8_t mode, bool keep_memory)
 {
     model.mode = mode;
-    model.rows = 25;
+    model.rows = model.profile.text_rows;
     model.cursor_col = 0;
     model.cursor_row = 0;
     model.cursor_shape = default_cursor_shape(mode);
@@ -88,22 +87,39 @@ PcModel& pc()
     return model;
 }
 
-void pc_reset()
+// A blank screen in the mode with the display's starting rows, the console
+// window over all of it.
+void set_start_screen(uint8_t mode)
 {
-    started = true;
-    std::memset(&model, 0, sizeof model);
-    model.profile = frontend::display_profile();
-    set_mode(model.profile.start_mode, false);
-    if (model.profile.start_rows > 25) {
-        model.rows = model.profile.start_rows;
-    }
+    set_mode(mode, false);
+    if (model.profile.start_rows > model.rows) model.rows = model.profile.start_rows;
     model.win_x1 = 0;
     model.win_y1 = 0;
     model.win_x2 = screen_columns - 1;
     model.win_y2 = static_cast<uint8_t>(model.rows - 1);
+    model.last_mode = model.rows > 25 ? static_cast<uint16_t>(model.mode | font_8x8) : model.mode;
+}
+
+void pc_reset()
+{
+    started = true;
+    model = PcModel{};
+    model.profile = frontend::display_profile();
+    set_start_screen(model.profile.start_mode);
     model.text_attr = 0x07;
     model.normal_attr = 0x07;
-    model.last_mode = model.rows > 25 ? static_cast<uint16_t>(model.mode | font_8x8) : model.mode;
+}
+
+bool display_changed()
+{
+    PcModel& m = pc();
+    if (!frontend::take_display_change()) return false;
+    const DisplayProfile& now = frontend::display_profile();
+    m.profile.start_rows = now.start_rows;
+    m.profile.font_rows = now.font_rows;
+    m.profile.text_rows = now.text_rows;
+    set_start_screen(m.mode);
+    return true;
 }
 
 uint8_t video_read(uint16_t, uint16_t offset)

@@ -22,6 +22,7 @@ struct ScriptState {
     std::function<void(uint16_t)> delay_hook;
     std::function<void()> poll_hook;
     std::function<void()> idle_hook;
+    bool display_change = false;
 } state;
 
 // A key that has come due joins the queue.
@@ -43,6 +44,8 @@ DisplayProfile ega(bool colour_display)
 }
 DisplayProfile vga(bool colour_display, uint8_t start_rows)
 {
+    // A 24-row display is an 80x24 terminal: no more rows in any mode.
+    if (start_rows < 25) return {platform::Adapter::vga, colour_display, 3, start_rows, start_rows, start_rows};
     return {platform::Adapter::vga, colour_display, 3, start_rows, 50};
 }
 DisplayProfile mcga(bool colour_display) { return {platform::Adapter::mcga, colour_display, 3, 25, 25}; }
@@ -117,11 +120,27 @@ uint32_t clock_ms() { return state.clock; }
 uint32_t polls() { return state.poll_count; }
 uint32_t terminal_releases() { return state.terminal_releases; }
 
+void resize_display(uint8_t rows)
+{
+    const DisplayProfile resized = vga(state.profile.colour_display, rows);
+    state.profile.start_rows = resized.start_rows;
+    state.profile.font_rows = resized.font_rows;
+    state.profile.text_rows = resized.text_rows;
+    state.display_change = true;
+}
+
 } // namespace script
 
 namespace platform::frontend {
 
 const DisplayProfile& display_profile() { return script::state.profile; }
+
+bool take_display_change()
+{
+    const bool changed = script::state.display_change;
+    script::state.display_change = false;
+    return changed;
+}
 
 bool key_waiting()
 {

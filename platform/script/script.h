@@ -55,5 +55,8 @@ void on_idle(const std::function<void()>& hook);
 uint32_t clock_ms();
 uint32_t polls();                          // key-waiting polls so far
 uint32_t terminal_releases();              // times a child was handed the terminal
+// The display now offers this many rows, as a resized terminal does; the
+// program learns it at its next display_changed().
+void resize_display(uint8_t rows);
 
 } // namespace script

@@ -38,13 +38,15 @@ bool input_ready()
     return poll(&input, 1, 0) > 0;
 }
 
-// Everything standard input holds now, into the decoder. The end of input
-// (the terminal has gone) ends the program as a hangup does.
+// What standard input holds now, into the decoder, as far as its keys fit;
+// the rest waits in the terminal. The end of input (the terminal has gone)
+// ends the program as a hangup does.
 void read_pending_input()
 {
-    while (input_ready()) {
+    while (decoder_room(decoder) > 0 && input_ready()) {
         uint8_t bytes[256];
-        const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+        const size_t room = static_cast<size_t>(decoder_room(decoder));
+        const ssize_t n = read(STDIN_FILENO, bytes, room < sizeof bytes ? room : sizeof bytes);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
         if (n <= 0) exit_program(hangup_exit_code);
         for (ssize_t i = 0; i < n; ++i) decoder_feed(decoder, bytes[i]);
@@ -79,15 +81,14 @@ bool key_waiting()
     read_pending_input();
     if (esc_wait_left() == 0) decoder_timeout(decoder);
     if (now_ms() - last_present_ms >= poll_present_ms) present_now();
-    return !decoder.keys.empty();
+    return decoder_has_key(decoder);
 }
 
 // The first key after a child program (its "press any key") takes the
 // terminal back from the shell view.
 uint16_t take_key()
 {
-    const uint16_t key = decoder.keys.front();
-    decoder.keys.pop_front();
+    const uint16_t key = decoder_take_key(decoder);
     if (screen_in_shell_view()) screen_return();
     return key;
 }
@@ -95,7 +96,7 @@ uint16_t take_key()
 void idle()
 {
     present_now();
-    if (!decoder.keys.empty()) return;
+    if (decoder_has_key(decoder)) return;
     wait_for_event(true, esc_wait_left());
 }
 

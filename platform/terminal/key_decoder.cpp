@@ -240,9 +240,12 @@ void drop_held(KeyDecoder& d, int count)
     d.held_count = static_cast<uint8_t>(d.held_count - count);
 }
 
+// A key beyond the ring's capacity is dropped, as a full keyboard buffer does.
 void deliver(KeyDecoder& d, uint16_t key)
 {
-    if (key != 0) d.keys.push_back(key);
+    if (key == 0 || d.key_count == decoder_key_capacity) return;
+    d.keys[(d.first_key + d.key_count) % decoder_key_capacity] = key;
+    ++d.key_count;
 }
 
 // Delivers every complete key at the front of the held bytes.
@@ -290,5 +293,17 @@ void decoder_timeout(KeyDecoder& d)
 }
 
 bool decoder_holding(const KeyDecoder& d) { return d.held_count > 0; }
+
+bool decoder_has_key(const KeyDecoder& d) { return d.key_count > 0; }
+
+uint16_t decoder_take_key(KeyDecoder& d)
+{
+    const uint16_t key = d.keys[d.first_key];
+    d.first_key = static_cast<uint16_t>((d.first_key + 1) % decoder_key_capacity);
+    --d.key_count;
+    return key;
+}
+
+int decoder_room(const KeyDecoder& d) { return decoder_key_capacity - d.key_count - d.held_count; }
 
 } // namespace platform::terminal

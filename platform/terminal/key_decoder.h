@@ -2,16 +2,21 @@
 // sequences of the common terminal families are normalised through one
 // table; a lone Esc is told from the start of a sequence by a short timeout
 // that the caller runs (decoder_timeout when no byte came for a while).
+// Complete keys wait in a fixed ring; the caller feeds no more bytes than
+// decoder_room allows, so no key is lost and nothing is allocated.
 #pragma once
 #include <cstdint>
-#include <deque>
 
 namespace platform::terminal {
+
+constexpr int decoder_key_capacity = 512;
 
 struct KeyDecoder {
     uint8_t held[32];            // bytes of a key not yet complete
     uint8_t held_count = 0;
-    std::deque<uint16_t> keys;   // complete keys, oldest first
+    uint16_t keys[decoder_key_capacity];   // complete keys, a ring from first_key
+    uint16_t first_key = 0;
+    uint16_t key_count = 0;
 };
 
 void decoder_feed(KeyDecoder& d, uint8_t byte);
@@ -19,5 +24,10 @@ void decoder_feed(KeyDecoder& d, uint8_t byte);
 // a cut-off sequence is dropped.
 void decoder_timeout(KeyDecoder& d);
 bool decoder_holding(const KeyDecoder& d);
+bool decoder_has_key(const KeyDecoder& d);
+uint16_t decoder_take_key(KeyDecoder& d);   // the oldest key; only when there is one
+// How many bytes can be fed now with every key they make kept (each byte,
+// held ones included, makes at most one key).
+int decoder_room(const KeyDecoder& d);
 
 } // namespace platform::terminal

@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cstdio>
 #include "common/cp437.h"
 #include "platform/frontend.h"
 #include "platform/host/held_output.h"
@@ -36,6 +37,7 @@ struct ScreenState {
     uint8_t shown_rows = 0;
     Rendering shown_rendering = Rendering::colour16;
     bool shown_blink = true;
+    bool notice_shown = false;   // the too-small notice is on the terminal
 } state;
 
 Rendering rendering_now()
@@ -73,6 +75,22 @@ void redraw_everything()
 {
     const winsize ws = terminal_size();
     forget_view(state.view, ws.ws_row, ws.ws_col);
+    state.notice_shown = false;
+    note_terminal_size(ws.ws_row, ws.ws_col);
+}
+
+// A terminal too small for the PC screen shows one line that says so, until
+// it is large enough again.
+void show_size_notice()
+{
+    if (state.notice_shown) return;
+    char text[80];
+    const int n = std::snprintf(text, sizeof text, "Make the terminal at least %dx24 (now %dx%d)",
+                                screen_columns, state.view.cols, state.view.rows);
+    state.out += state.caps.sgr0 + state.caps.clear + state.caps.civis;
+    state.out.append(text, static_cast<size_t>(std::min(n, state.view.cols)));
+    forget_view(state.view, state.view.rows, state.view.cols);
+    state.notice_shown = true;
 }
 
 // 0 hidden, 1 normal, 2 block (the shape starts at the cell's top line).
@@ -200,6 +218,11 @@ void present()
         return;
     }
     if (!state.owned) return;
+    if (!large_enough(state.view.rows, state.view.cols)) {
+        show_size_notice();
+        send_output();
+        return;
+    }
     const Rendering rendering = rendering_now();
     if (m.rows != state.shown_rows || rendering != state.shown_rendering || m.blink != state.shown_blink) {
         state.view.known = false;

@@ -28,4 +28,11 @@ void screen_return();
 void screen_resize();
 void screen_bell();
 
+// At least 80 columns and 24 rows: room for the PC screen.
+bool large_enough(int rows, int cols);
+// The terminal's size after a resize: another number of rows for the PC
+// screen (50, 43, 25 or 24) is offered to the program as a display change;
+// a terminal too small for any keeps the rows it had.
+void note_terminal_size(int rows, int cols);
+
 } // namespace platform::terminal

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include "platform/frontend.h"
 #include "platform/host.h"
 #include "platform/book/visible_text.h"
@@ -21,9 +22,17 @@ namespace platform {
 namespace {
 
 constexpr int min_columns = screen_columns;
-constexpr int min_rows = 25;
+constexpr int min_rows = 24;
 
 DisplayProfile profile;
+bool display_change = false;   // the terminal's size gives other rows
+
+void set_rows(uint8_t rows)
+{
+    profile.start_rows = rows;
+    profile.font_rows = rows;
+    profile.text_rows = rows < 25 ? rows : uint8_t{25};
+}
 
 [[noreturn]] void refuse(const char* program, const char* reason)
 {
@@ -32,13 +41,14 @@ DisplayProfile profile;
     std::exit(1);
 }
 
-// The most text rows a PC screen offers that the terminal can show.
+// The most text rows a PC screen offers that the terminal can show; an
+// 80x24 terminal gets a 24-row screen.
 uint8_t rows_for(int terminal_rows)
 {
     static const uint8_t choices[] = {50, 43, 25};
     for (uint8_t rows : choices)
         if (terminal_rows >= rows) return rows;
-    return 25;
+    return 24;
 }
 
 // The terminal's rows, after checking it is one and large enough.
@@ -47,13 +57,29 @@ int terminal_rows(const char* program)
     winsize ws;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0)
         refuse(program, "needs a terminal");
-    if (ws.ws_col < min_columns || ws.ws_row < min_rows) {
+    if (!terminal::large_enough(ws.ws_row, ws.ws_col)) {
         char reason[80];
         std::snprintf(reason, sizeof reason, "needs a terminal of at least %dx%d (this one is %dx%d)",
                       min_columns, min_rows, ws.ws_col, ws.ws_row);
         refuse(program, reason);
     }
     return ws.ws_row;
+}
+
+std::string term_value()
+{
+    const char* term = std::getenv("TERM");
+    return term ? term : "";
+}
+
+// Why the terminal description could not be loaded, and what to do.
+std::string unknown_terminal_reason()
+{
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0')
+        return "TERM is not set; set it to this terminal's type, for example TERM=xterm-256color";
+    return "unknown terminal type \"" + std::string(term) +
+           "\" (TERM); set TERM to a type that infocmp knows, for example TERM=xterm-256color";
 }
 
 // A fatal signal puts back the shell's mode, normal colours, the cursor and
@@ -74,9 +100,10 @@ void terminal_start(int argc, char** argv)
     const uint8_t rows = rows_for(terminal_rows(argv[0]));
     terminal::save_shell_mode();
     terminal::install_signal_handlers();
-    if (!terminal::load_terminal_description()) refuse(argv[0], "does not know this terminal type (TERM)");
+    if (!terminal::load_terminal_description()) refuse(argv[0], unknown_terminal_reason().c_str());
     const terminal::Capabilities caps = terminal::terminal_capabilities();
-    if (caps.cup.empty()) refuse(argv[0], "cannot move the cursor of this terminal type (TERM)");
+    if (caps.cup.empty())
+        refuse(argv[0], ("cannot move the cursor of terminal type \"" + term_value() + "\" (TERM)").c_str());
     terminal::use_program_mode();
     const char* no_color = std::getenv("NO_COLOR");
     const bool colour = caps.colours >= 8 && !(no_color && *no_color);
@@ -86,11 +113,33 @@ void terminal_start(int argc, char** argv)
 
     // A monochrome display on a VGA starts in mode 7, as its BIOS sets it.
     profile = {Adapter::vga, colour, static_cast<uint8_t>(colour ? 3 : 7), rows, rows};
+    set_rows(rows);
 }
+
+namespace terminal {
+
+bool large_enough(int rows, int cols) { return cols >= min_columns && rows >= min_rows; }
+
+void note_terminal_size(int rows, int cols)
+{
+    if (!large_enough(rows, cols) || rows_for(rows) == profile.start_rows) return;
+    set_rows(rows_for(rows));
+    display_change = true;
+}
+
+} // namespace terminal
 
 namespace frontend {
 
 const DisplayProfile& display_profile() { return profile; }
+
+bool take_display_change()
+{
+    terminal::act_on_signals();   // a resize noted just now
+    const bool changed = display_change;
+    display_change = false;
+    return changed;
+}
 
 void bell() { terminal::screen_bell(); }
 

@@ -3,7 +3,7 @@
 
 namespace platform {
 
-// Takes the command line, checks the terminal (at least 80 x 25, else a
+// Takes the command line, checks the terminal (at least 80 x 24, else a
 // message on standard error and exit code 1), sets it up and installs the
 // handlers that restore it on every way out.
 void terminal_start(int argc, char** argv);

@@ -13,6 +13,7 @@
 #include "platform/pc/model.h"
 #include "platform/terminal/shell_lines.h"
 #include "platform/terminal/terminal.h"
+#include "programs/terminal/command_line.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ void keep_message_rows()
 
 int main(int argc, char** argv)
 {
+    answer_information_options(argc, argv, "runpick", nullptr);
     platform::terminal_start(argc, argv);
     std::atexit(keep_message_rows);
     static char own_path[4096];

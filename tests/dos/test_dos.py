@@ -127,6 +127,10 @@ class Scenario:
     # once the POSIX C: folder's path is read as C:\ and its separators as
     # backslashes.
     differs: dict = field(default_factory=dict)
+    # Status-row messages that give the system's reason for a failure:
+    # screen name -> its row (counted from 1). DOS names the error code,
+    # POSIX gives the system's own words; up to the reason they must agree.
+    reasons: dict = field(default_factory=dict)
 
 
 def shelf(n, config=None):
@@ -186,7 +190,8 @@ SCENARIOS = {
                                           "A", Snap("APPEND"), "Q"],
                  exports=("WHOLE.TXT", "SECTION.TXT", "SCREEN.TXT", "MARKED.TXT")),
         Scenario("export to a folder that is not there", [Snap("MENU"), "Enter", "T", "C", Text("NODIR/X.TXT"),
-                                                          "Enter", Snap("NOTMADE"), "Esc", "Q"]),
+                                                          "Enter", Snap("NOTMADE"), "Esc", "Q"],
+                 reasons={"NOTMADE": 25}),
         Scenario("no printer", [Snap("MENU"), "Enter", "P", Snap("NOTREADY"), "Esc", Snap("AFTER"), "Q"]),
     ],
     "Displays": [
@@ -273,7 +278,13 @@ def as_dos_row(screen, row, folder):
     return text.ljust(80)
 
 
-def screen_differences(name, dos_screen, posix_screen, machine, folder, differs):
+def before_reason(screen, row):
+    """A message row's cells up to the system's reason (its ": ")."""
+    text = screen.text(row)
+    return screen.cells[row][:text.find(": ") if ": " in text else 80]
+
+
+def screen_differences(name, dos_screen, posix_screen, machine, folder, differs, reason_row=None):
     """Lines that describe how two screens differ; empty when they agree.
 
     The blink switch is seen through the BIOS copy of the mode register,
@@ -293,6 +304,7 @@ def screen_differences(name, dos_screen, posix_screen, machine, folder, differs)
     if not dos_screen.cursor_hidden and dos_screen.cursor != posix_screen.cursor:
         found.append("%s: cursor at %s on DOS, %s on POSIX" % (name, dos_screen.cursor, posix_screen.cursor))
     rows = [r for r in range(dos_screen.rows) if dos_screen.cells[r] != posix_screen.cells[r] and
+            (r + 1 != reason_row or before_reason(dos_screen, r) != before_reason(posix_screen, r)) and
             (r + 1 not in differs or dos_screen.text(r) != as_dos_row(posix_screen, r, folder) or
              [a for _, a in dos_screen.cells[r]] != [a for _, a in posix_screen.cells[r]])]
     if len(rows) > 3:
@@ -324,7 +336,8 @@ def compare(s):
             found.append("screens: %s on DOS, %s on POSIX" % (sorted(dos_result.screens), sorted(screens)))
         for name in sorted(set(dos_result.screens) & set(screens)):
             differs = s.differs.get(name, ((), ""))[0]
-            found += screen_differences(name, dos_result.screens[name], screens[name], s.machine, folder, differs)
+            found += screen_differences(name, dos_result.screens[name], screens[name], s.machine, folder, differs,
+                                        s.reasons.get(name))
         for stream, a, b in (("output", dos_result.out, out_text), ("error output", dos_result.err, err_text)):
             if a.replace("\r\n", "\n") != b:
                 found.append("%s: %r on DOS, %r on POSIX" % (stream, a, b))
@@ -561,7 +574,7 @@ class BadInput(unittest.TestCase):
             try:
                 self.assertEqual((result.exit_code, result.ending), (0, "N"))
                 status = result.screens["FULL"].text(24)
-                self.assertIn("File write error.  Press any key.", status)
+                self.assertIn("File write error: Disk full.  Press any key.", status)
                 self.assertNotIn("File write error", result.screens["AFTER"].text(24))
             finally:
                 result.cleanup()

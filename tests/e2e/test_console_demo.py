@@ -203,7 +203,7 @@ class Restore(unittest.TestCase):
 
 class Sizes(unittest.TestCase):
     def test_rows_follow_the_terminal_height(self):
-        cases = [(80, 25, 25), (80, 43, 43), (100, 49, 43), (80, 50, 50), (80, 60, 50)]
+        cases = [(80, 24, 24), (80, 25, 25), (80, 43, 43), (100, 49, 43), (80, 50, 50), (80, 60, 50)]
         for width, height, rows in cases:
             with self.subTest(height=height), start_demo(width, height) as pane:
                 lines = pane.lines()
@@ -212,20 +212,32 @@ class Sizes(unittest.TestCase):
                 self.assertEqual("".join(lines[rows:]).strip(), "")
 
     def test_too_small_a_terminal_is_refused_before_drawing(self):
-        for width, height in [(79, 25), (80, 24)]:
+        for width, height in [(79, 24), (80, 23)]:
             with self.subTest(width=width, height=height), \
                     Pane("sh -c '%s; echo rc=$?; exec sleep 60'" % DEMO, width, height) as pane:
                 text = "\n".join(pane.wait_for("rc="))
-                self.assertIn("needs a terminal of at least 80x25 (this one is %dx%d)" % (width, height), text)
+                self.assertIn("needs a terminal of at least 80x24 (this one is %dx%d)" % (width, height), text)
                 self.assertIn("rc=1", text)
                 self.assertNotIn(READY, text)
 
-    def test_resizing_repaints_and_a_smaller_terminal_shows_what_fits(self):
+    def test_an_unusable_terminal_type_is_named_with_what_to_do(self):
+        cases = [("env -u TERM", "TERM is not set; set it to this terminal's type, for example TERM=xterm-256color"),
+                 ("TERM=no-such-term", 'unknown terminal type "no-such-term" (TERM); set TERM to a type that '
+                                       'infocmp knows, for example TERM=xterm-256color'),
+                 ("TERM=dumb", 'cannot move the cursor of terminal type "dumb" (TERM)')]
+        for prefix, message in cases:
+            with self.subTest(prefix), \
+                    Pane("sh -c '%s %s; echo rc=$?; exec sleep 60'" % (prefix, DEMO), 100, 25) as pane:
+                text = "".join(pane.wait_for("rc="))
+                self.assertIn("console_demo: " + message, text)
+                self.assertIn("rc=1", text)
+
+    def test_a_terminal_too_small_shows_a_notice_until_it_grows_again(self):
         with start_demo() as pane:
             screen = pane.lines()
             pane.resize(60, 20)
-            pane.wait_until(lambda: pane.lines()[:20] == [l[:60].rstrip() for l in screen[:20]],
-                            "the top left part of the screen")
+            pane.wait_until(lambda: pane.lines()[0] == "Make the terminal at least 80x24 (now 60x20)"
+                            and "".join(pane.lines()[1:]).strip() == "", "the notice alone")
             pane.resize(80, 25)
             pane.wait_until(lambda: pane.lines() == screen, "the whole screen again")
 

@@ -21,9 +21,9 @@ void require(bool holds, const char* what)
 // Takes the keys the decoder delivered; how many there were.
 size_t take_keys(KeyDecoder& d)
 {
-    const size_t count = d.keys.size();
-    for (uint16_t key : d.keys) require(key != 0, "an empty key delivered");
-    d.keys.clear();
+    size_t count = 0;
+    for (; platform::terminal::decoder_has_key(d); ++count)
+        require(platform::terminal::decoder_take_key(d) != 0, "an empty key delivered");
     return count;
 }
 
@@ -44,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         platform::terminal::decoder_feed(d, data[i]);
         require(d.held_count < sizeof d.held, "the held bytes fill the buffer");
         if (!was_holding && data[i] >= 0x20 && data[i] < 0x7F) {
-            const uint16_t first = d.keys.empty() ? 0 : d.keys.front();
-            require(take_keys(d) == 1 && (first & 0xFF) == data[i], "a printable byte is not its key");
+            const bool one = platform::terminal::decoder_has_key(d);
+            const uint16_t first = one ? platform::terminal::decoder_take_key(d) : 0;
+            require(one && take_keys(d) == 0 && (first & 0xFF) == data[i], "a printable byte is not its key");
         }
         take_keys(d);
     }

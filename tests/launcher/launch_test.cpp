@@ -65,15 +65,15 @@ TEST_F(Launch, VanishedProgramIsNotFoundEvenWithoutPause)
     EXPECT_EQ(script::attr_at(38, 13), 0x30);
 }
 
-TEST_F(Launch, OtherStartFailuresShowNoMessage)
+TEST_F(Launch, OtherStartFailuresAreNamedWithTheReasonEvenWithoutPause)
 {
     file("game.EXE", "not a program", 0644);
-    EXPECT_EQ(run({keys::enter}), -1);
-    EXPECT_EQ(script::row_text(12), std::string(80, ' '));
-    EXPECT_EQ(cells(centred_col(key_prompt), 25, 31), key_prompt);
-
     config("no pause\n");
-    EXPECT_EQ(run({keys::enter, keys::esc}), 0);
+    EXPECT_EQ(run({keys::enter}), -1);
+    const std::string message = "Cannot execute " + dir + "game.EXE: Access denied";
+    EXPECT_EQ(cells(centred_col(message), 12, message.size()), message);
+    EXPECT_EQ(cells(centred_col(key_prompt), 25, 31), key_prompt);
+    EXPECT_EQ(run({keys::enter, keys::space, keys::esc}), 0);
 }
 
 TEST_F(Launch, LongNamesAreShownCutAndRunWhole)

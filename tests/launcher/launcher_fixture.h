@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,14 @@
 #include "platform/host.h"
 #include "platform/keys.h"
 #include "platform/script/script.h"
+
+// The name of the i-th program that LauncherDir::programs makes: P01.EXE, ...
+inline std::string numbered_program(int i)
+{
+    char name[24];
+    std::snprintf(name, sizeof name, "P%02d.EXE", i);
+    return name;
+}
 
 class LauncherDir : public ::testing::Test {
 protected:
@@ -40,11 +49,7 @@ protected:
     }
     void programs(int count)
     {
-        for (int i = 1; i <= count; ++i) {
-            char name[16];
-            std::snprintf(name, sizeof name, "P%02d.EXE", i);
-            file(name, "");
-        }
+        for (int i = 1; i <= count; ++i) file(numbered_program(i), "");
     }
     void config(const std::string& text) { file("runpick.cfg", text); }
     std::string ran() const

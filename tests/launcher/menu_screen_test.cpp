@@ -6,12 +6,7 @@ namespace {
 
 using MenuScreenTest = LauncherDir;
 
-std::string label(int i)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, " P%02d.EXE ", i);
-    return text;
-}
+std::string label(int i) { return std::string(" ").append(numbered_program(i)).append(" "); }
 
 struct LayoutCase {
     int programs;

@@ -154,19 +154,21 @@ INSTANTIATE_TEST_SUITE_P(BookExecutable, BrokenExecutables, ::testing::ValuesIn(
 
 TEST(BookExecutable, TooLittleMemoryAtStartIsReportedAsSuch)
 {
-    // Address-space limits from where the program cannot even load to where
-    // it starts: every one that stops it at its book says what is short.
+    // Address-space limits from where the system cannot even load the program
+    // (the loader's refusal, exit code 127) to where it starts: every limit
+    // the program itself meets ends with a clear message and exit code 1,
+    // never an abort.
     const std::string path = scratch_dir() + "/book";
     write_executable(path, platform::attach_image(engine(), sound_image()));
     int memory_refusals = 0;
-    for (int kb = 2000; kb <= 8000; kb += 100) {
+    for (int kb = 2000; kb <= 8000; kb += 20) {
         const ProgramRun run = run_program("ulimit -v " + std::to_string(kb) + "; " + path);
+        if (run.exit_code == 127) continue;
         SCOPED_TRACE(std::to_string(kb) + " KB: " + run.err);
-        EXPECT_EQ(run.err.find("damaged"), std::string::npos);
-        if (run.err.find(path + ": not enough memory to start") == 0) {
-            ++memory_refusals;
-            EXPECT_EQ(run.exit_code, 1);
-        }
+        EXPECT_EQ(run.exit_code, 1);
+        const bool for_memory = run.err.rfind(path + ": not enough memory to start", 0) == 0;
+        EXPECT_TRUE(for_memory || run.err.find("needs a terminal") != std::string::npos);
+        memory_refusals += for_memory;
     }
     EXPECT_GT(memory_refusals, 0);
 }

@@ -60,6 +60,7 @@ const std::vector<NamedProfile>& soak_profiles()
     using platform::Adapter;
     static const std::vector<NamedProfile> profiles = {
         {"VGA colour 25 rows", script::vga(true, 25)},
+        {"80x24 terminal, 24 rows", script::vga(true, 24)},
         {"EGA colour 43 rows", {Adapter::ega, true, 3, 43, 43}},
         {"VGA colour 50 rows", script::vga(true, 50)},
         {"CGA 25 rows", script::cga()},

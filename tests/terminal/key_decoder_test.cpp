@@ -16,12 +16,19 @@ struct Case {
     std::vector<uint16_t> keys;
 };
 
+std::vector<uint16_t> take_all(KeyDecoder& d)
+{
+    std::vector<uint16_t> keys;
+    while (decoder_has_key(d)) keys.push_back(decoder_take_key(d));
+    return keys;
+}
+
 std::vector<uint16_t> decode(const Case& c)
 {
     KeyDecoder d;
     for (unsigned char b : c.bytes) decoder_feed(d, b);
     if (c.timeout) decoder_timeout(d);
-    return {d.keys.begin(), d.keys.end()};
+    return take_all(d);
 }
 
 const std::string esc = "\x1b";
@@ -108,8 +115,22 @@ TEST(KeyDecoder, AKeyAfterACutOffSequenceStillArrives)
     decoder_timeout(d);
     EXPECT_FALSE(decoder_holding(d));
     decoder_feed(d, 'q');
-    ASSERT_EQ(d.keys.size(), 1u);
-    EXPECT_EQ(d.keys.front(), 0x1071);
+    EXPECT_EQ(take_all(d), std::vector<uint16_t>{0x1071});
+}
+
+TEST(KeyDecoder, EveryByteTheRoomAllowsKeepsItsKeyInOrder)
+{
+    // Partly emptied first, so the keys run across the end of the ring.
+    KeyDecoder d;
+    for (int i = 0; i < decoder_key_capacity / 2; ++i) decoder_feed(d, 'x');
+    take_all(d);
+    std::vector<uint16_t> expected;
+    for (int i = 0; decoder_room(d) > 0; ++i) {
+        decoder_feed(d, i % 2 ? 'b' : 'a');
+        expected.push_back(i % 2 ? 0x3062 : 0x1E61);
+    }
+    EXPECT_EQ(expected.size(), static_cast<size_t>(decoder_key_capacity));
+    EXPECT_EQ(take_all(d), expected);
 }
 
 TEST(KeyDecoder, EndlessGarbageAfterEscIsDroppedNotHeldForever)

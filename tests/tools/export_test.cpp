@@ -236,7 +236,7 @@ TEST_F(ExportTest, AFailingWriteIsReportedAndTheViewerGoesOn)
         enter();
     });
     run_viewer_until_keys_run_out();
-    EXPECT_TRUE(saw_status("  File write error.  Press any key.  "));
+    EXPECT_TRUE(saw_status("  File write error: No space left on device.  Press any key.  "));
     EXPECT_EQ(search.next_line, 151);
 }
 
@@ -273,7 +273,7 @@ TEST_F(ExportTest, APipeNeverHoldsTheViewer)
         export_to("pipe");
         type("O");
         run_viewer_until_keys_run_out();
-        return status_row().rfind("  Cannot create pipe.  Press any key.  ", 0) == 0;
+        return status_row().rfind("  Cannot create pipe: No such device or address.  Press any key.  ", 0) == 0;
     }));
     // Its reader stops: Esc while the pipe takes nothing cancels the export.
     EXPECT_TRUE(returns_true_in_time([this] {
@@ -302,15 +302,18 @@ TEST_F(ExportTest, AFileThatCannotBeCreatedIsNamedInTheMessage)
     struct Case {
         const char* name;
         char answer;
-    } cases[] = {{"", 0}, {"nodir/x.txt", 0}, {"locked.txt", 'O'}, {"locked.txt", 'A'}};
+        std::string reason;   // the system's, after the name
+    } cases[] = {{"", 0, ""},
+                 {"nodir/x.txt", 0, ": No such file or directory"},
+                 {"locked.txt", 'O', ": Access denied"},
+                 {"locked.txt", 'A', ": Access denied"}};
     for (const Case& c : cases) {
         open_book(book_of(numbered_lines(3)));
         export_to(c.name);
         if (c.answer) type(std::string(1, c.answer));
         run_viewer_until_keys_run_out();
-        EXPECT_EQ(status_row().substr(0, 35 + std::string(c.name).size()),
-                  "  Cannot create " + std::string(c.name) + ".  Press any key.  ")
-            << c.name;
+        const std::string expected = "  Cannot create " + std::string(c.name) + c.reason + ".  Press any key.  ";
+        EXPECT_EQ(status_row().substr(0, expected.size()), expected) << c.name;
     }
     EXPECT_EQ(dir.get("locked.txt"), "keep");
     EXPECT_FALSE(dir.has("nodir"));

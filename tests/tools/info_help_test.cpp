@@ -186,6 +186,20 @@ TEST_F(HelpTest, AHelpFileThatIsADeviceOrAPipeCountsAsMissing)
     }
 }
 
+// Found at start and gone when asked for: the message gives the system's reason.
+TEST_F(HelpTest, AHelpFileGoneSinceTheStartIsReportedWithTheReason)
+{
+    dir.put("HELP.DOC", "Help: text\r\n");
+    open_book(book_of(numbered_lines(60)));
+    then([this] {
+        std::filesystem::remove(dir.at("HELP.DOC"));
+        type("h");
+    });
+    run_viewer_until_keys_run_out();
+    const std::string expected = "  Cannot find HELP.DOC: No such file or directory.  Press any key.  ";
+    EXPECT_EQ(status_row().substr(0, expected.size()), expected);
+}
+
 TEST_F(HelpTest, WithoutAHelpFileAMessageSaysSo)
 {
     open_book(book_of(numbered_lines(60)));

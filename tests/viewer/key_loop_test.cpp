@@ -93,6 +93,36 @@ TEST(KeyLoop, OneLineScrollsLeaveTheScreenAFullRedrawWouldDraw)
     EXPECT_FALSE(platform::pc().blink);
 }
 
+// A display that changes size while the viewer waits for a key: the screen
+// is set up again and the page drawn on the new rows from the same top line.
+TEST(KeyLoop, AResizedDisplayGetsThePageOnItsRows)
+{
+    const struct {
+        int from, to;
+    } cases[] = {{25, 50}, {50, 25}, {25, 24}, {24, 43}};
+    for (const auto& c : cases) {
+        ViewerRun how;
+        how.profile = script::vga(true, static_cast<uint8_t>(c.from));
+        bool resized = false;
+        how.on_idle = [&resized, c] {
+            if (resized) return;
+            resized = true;
+            script::resize_display(static_cast<uint8_t>(c.to));
+            script::push_key(key('S'));   // a key that changes nothing on the screen
+        };
+        TestBook book;
+        book.lines = numbered_lines(200);
+        EXPECT_EQ(run_viewer_with(book, {pgdn}, how), -1);
+        EXPECT_EQ(view.screen_rows, c.to) << c.from;
+        EXPECT_EQ(platform::pc().rows, c.to) << c.from;
+        const int top = c.from - 2;   // PgDn moved by from - 3 lines
+        EXPECT_EQ(script::row_text(2), row_of("Line " + std::to_string(top))) << c.from;
+        EXPECT_EQ(script::row_text(c.to - 1), row_of("Line " + std::to_string(top + c.to - 3))) << c.from;
+        const std::string last = std::to_string(top + c.to - 3);
+        EXPECT_EQ(script::row_text(c.to).substr(0, 8), " L:" + std::string(5 - last.size(), ' ') + last) << c.from;
+    }
+}
+
 TEST(KeyLoop, LetterRuleAppliesToScanCodes)
 {
     TestBook book;

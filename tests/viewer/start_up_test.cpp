@@ -1,6 +1,7 @@
 // Start-up and shut-down: the help file search along "." and the PATH, the
 // section names padded to one width, and the screen given back at the end.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
@@ -80,12 +81,17 @@ TEST_F(HelpSearch, NameMatchedIgnoringCase)
     EXPECT_EQ(found_with_path((root / "b").string()), (root / "b" / "Help.doc").string());
 }
 
-TEST_F(HelpSearch, DirectoriesAreNotMatches)
+TEST_F(HelpSearch, DirectoriesDevicesAndPipesAreNotMatches)
 {
     fs::create_directories(root / "a" / "HELP.DOC");
-    make_file(root / "b" / "HELP.DOC");
-    const std::string path = (root / "a").string() + ":" + (root / "b").string();
-    EXPECT_EQ(found_with_path(path), (root / "b" / "HELP.DOC").string());
+    fs::create_directories(root / "b");
+    fs::create_symlink("/dev/zero", root / "b" / "HELP.DOC");
+    fs::create_directories(root / "c");
+    ASSERT_EQ(mkfifo((root / "c" / "HELP.DOC").c_str(), 0644), 0);
+    const std::string path = (root / "a").string() + ":" + (root / "b").string() + ":" + (root / "c").string();
+    EXPECT_EQ(found_with_path(path), "");
+    make_file(root / "d" / "HELP.DOC");
+    EXPECT_EQ(found_with_path(path + ":" + (root / "d").string()), (root / "d" / "HELP.DOC").string());
 }
 
 TEST_F(HelpSearch, TrailingSeparatorsEmptyAndRelativeEntries)

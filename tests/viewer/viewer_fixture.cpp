@@ -29,6 +29,7 @@ int run_viewer_with(const TestBook& book, const std::vector<uint16_t>& keys, con
     script::reset(how.profile);
     attach_test_book(book);
     for (uint16_t k : keys) script::push_key(k);
+    if (how.on_idle) script::on_idle(how.on_idle);
     return script::run([] { bookview_main(); });
 }
 

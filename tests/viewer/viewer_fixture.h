@@ -2,6 +2,7 @@
 // memory, and reading the screen back.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include "platform/keys.h"
@@ -17,6 +18,7 @@ uint16_t key(char ch);
 struct ViewerRun {
     script::DisplayProfile profile = script::vga();
     std::vector<std::string> args;   // the command line after the program name
+    std::function<void()> on_idle{};   // see script::on_idle
 };
 
 // Runs the viewer program with the book and the keys. Returns the exit

@@ -39,8 +39,9 @@ bool is_absolute(const PathText& dir)
            (platform::path_list_separator != ':' && dir.len >= 2 && dir[1] == ':');
 }
 
-// The full path of the help file in dir, when a file (not a directory or a
-// volume label) of that name is there and its full path fits help_path.
+// The full path of the help file in dir, when a disk file (not a directory,
+// a volume label, a device or a pipe) of that name is there and its full path
+// fits help_path.
 bool look_in(const PathText& dir)
 {
     PathText mask{};
@@ -63,6 +64,10 @@ bool look_in(const PathText& dir)
     append_separated(full, found.name);
     // A cut path would name another file: look further instead.
     if (full.len > view.help_path.capacity) return false;
+    full.to_zero_ended(zero_ended);
+    uint16_t handle, error;
+    if (!open_help_at(zero_ended, handle, error)) return false;
+    platform::file_close(handle);
     view.help_path.assign(full);
     return true;
 }
@@ -86,6 +91,15 @@ bool search_path_list()
 }
 
 } // namespace
+
+bool open_help_at(const char* path, uint16_t& handle, uint16_t& error)
+{
+    error = platform::file_open(path, platform::access_read, &handle);
+    if (error != platform::dos_ok) return false;
+    if (!platform::file_is_device(handle)) return true;
+    platform::file_close(handle);
+    return false;
+}
 
 bool find_help_file()
 {

@@ -130,10 +130,20 @@ void dispatch(const KeyAction (&table)[N], uint8_t code)
     }
 }
 
+// The display changed size, as a child that changes the mode does: the
+// screen set up again and the page drawn on its rows.
+void redraw_resized_page()
+{
+    set_up_screen();
+    draw_status_line();
+    extend_mark();
+    render_page();
+}
+
 // One pass: returns false after Q.
 bool key_loop_pass()
 {
-    uint8_t key = upper_ascii(read_key());
+    uint8_t key = upper_ascii(read_key_redrawing(redraw_resized_page));
     if (screen.extended_key && key == scan_f10) {
         screen.extended_key = false;
         key = 'M';

@@ -7,6 +7,7 @@
 #include "platform/pc.h"
 #include "viewer/engine/book_sections.h"
 #include "viewer/engine/display.h"
+#include "viewer/engine/colours.h"
 #include "viewer/engine/navigation.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/engine/viewer.h"
@@ -52,15 +53,21 @@ void banner_row(uint8_t row, uint8_t middle)
     fast_write(1, row, menu_attr(), text);
 }
 
+// The banner's top bar on row 1, its lines below it, its bottom bar under
+// them. When the items start right under the bottom bar's row (the items
+// moved up on a short screen), the top bar is left out and the banner
+// starts on row 1.
 void draw_banner()
 {
     const BookHeader& h = book();
-    banner_row(1, 0xDF);
+    const uint8_t top = h.banner_line_count + 2 > menu.base ? 0 : 1;
+    if (top == 1) banner_row(1, 0xDF);
     for (uint8_t i = 1; i <= h.banner_line_count; ++i) {
-        banner_row(static_cast<uint8_t>(i + 1), ' ');
-        write_centered(1, screen_width, static_cast<uint8_t>(i + 1), banner_colour, menu.menu_bg, banner_line(i));
+        const uint8_t row = static_cast<uint8_t>(top + i);
+        banner_row(row, ' ');
+        write_centered(1, screen_width, row, banner_colour, menu.menu_bg, banner_line(i));
     }
-    banner_row(static_cast<uint8_t>(h.banner_line_count + 2), 0xDC);
+    banner_row(static_cast<uint8_t>(top + h.banner_line_count + 1), 0xDC);
 }
 
 // The book's own menu lines, stored after its last line, from row 1 down.
@@ -112,11 +119,20 @@ uint8_t moved_choice(uint8_t key, uint8_t m)
     }
 }
 
+// The display changed size: the screen set up again and the menu laid out
+// on its rows.
+void redraw_resized_menu()
+{
+    set_up_screen();
+    fill_area(1, 1, screen_width, view.screen_rows, menu.menu_fg, menu.menu_bg, ' ');
+    show_menu();
+}
+
 // Moves the highlight until a character key Enter, Esc, C or Q; returns it.
 uint8_t run_menu_keys()
 {
     for (;;) {
-        const uint8_t key = upper_ascii(read_key());
+        const uint8_t key = upper_ascii(read_key_redrawing(redraw_resized_menu));
         const bool extended = screen.extended_key;
         draw_item(menu.menu_choice, false);
         if (extended) menu.menu_choice = moved_choice(key, menu.menu_choice);

@@ -83,10 +83,21 @@ void set_menu_colours()
     menu.menu_select_colour = c.select;
 }
 
+// Items in the first (the longest) column.
+uint8_t first_column_items()
+{
+    if (menu.layout == 2) return menu.a;
+    if (menu.layout == 3) return menu.j;
+    return item_count();
+}
+
 void compute_layout()
 {
     place_columns(item_count(), view.section_name_width);
     if (menu.layout == 3 && cut_long_names()) place_columns(item_count(), view.section_name_width);
+    // A screen of fewer than 25 rows would put the last item row on the key
+    // hints of the bottom row: the items move up one row.
+    if (menu.base + first_column_items() >= view.screen_rows) --menu.base;
 }
 
 ItemPosition item_position(uint8_t m)

@@ -64,6 +64,11 @@ void report_failure(Text name)
         text.clear();
         if (run_result != platform::dos_file_not_found) text.append("Cannot execute ");
         text.append(name.chars, name.length());
+        // The system's reason; result 1 is a swap-out that failed, which has none.
+        if (run_result != platform::dos_file_not_found && run_result != 1) {
+            text.append(": ");
+            text.append(platform::error_reason(run_result));
+        }
         text.append(run_result == platform::dos_file_not_found ? " not found.  " : "   ");
         text.append("Press any key.");
         message_at(message_row, text);

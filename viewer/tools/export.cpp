@@ -70,27 +70,42 @@ bool file_exists(const char* name)
     return true;
 }
 
-bool open_for_append(const char* name)
+uint16_t open_for_append(const char* name)
 {
     uint32_t end = 0;
-    if (platform::file_open(name, platform::access_write, &out.handle) != platform::dos_ok) return false;
-    if (platform::file_seek(out.handle, 0, platform::seek_end, &end) != platform::dos_ok) {
+    uint16_t result = platform::file_open(name, platform::access_write, &out.handle);
+    if (result != platform::dos_ok) return result;
+    result = platform::file_seek(out.handle, 0, platform::seek_end, &end);
+    if (result != platform::dos_ok) {
         platform::file_close(out.handle);
-        return false;
+        return result;
     }
     out.appending = true;
     out.earlier_length = end;
-    return true;
+    return platform::dos_ok;
 }
 
-// Opens the named file as the answer says: false when it cannot be.
-bool open_export_file(const char* name, uint8_t choice)
+// Opens the named file as the answer says: dos_ok, or the failure's code.
+uint16_t open_export_file(const char* name, uint8_t choice)
 {
     out.appending = false;
     out.earlier_length = 0;
-    if (name[0] == 0) return false;   // an empty name names no file
+    if (name[0] == 0) return platform::dos_path_not_found;   // an empty name names no file
     if (choice == 'A') return open_for_append(name);
-    return platform::file_create(name, 0, &out.handle) == platform::dos_ok;
+    return platform::file_create(name, 0, &out.handle);
+}
+
+// The message, and the system's reason after a colon (when it gives one).
+void show_failure(Text text, uint16_t code)
+{
+    String255 message{};
+    message.assign(text.chars, text.length());
+    const char* reason = platform::error_reason(code);
+    if (*reason != 0) {
+        message.append(": ");
+        message.append(reason);
+    }
+    show_message(message);
 }
 
 // Esc: the unwritten buffer is dropped and the file goes back to what it was.
@@ -127,8 +142,10 @@ WriteEnd write_range()
     }
     sink_flush();
     if (sink.end == SinkEnd::cancelled) return WriteEnd::cancelled;
-    const bool closed = platform::file_close(out.handle) == platform::dos_ok;
-    return sink.end == SinkEnd::failed || !closed ? WriteEnd::failed : WriteEnd::done;
+    const uint16_t closed = platform::file_close(out.handle);
+    if (sink.end == SinkEnd::failed) return WriteEnd::failed;
+    sink.error = closed;
+    return closed != platform::dos_ok ? WriteEnd::failed : WriteEnd::done;
 }
 
 void show_sending(Text name)
@@ -178,11 +195,13 @@ void export_text()
         choice = ask_exists();
         if (choice == key_esc) return;
     }
-    if (!named || !open_export_file(name, choice)) {
+    // A name that names no file has no system's reason to give.
+    const uint16_t opened = named ? open_export_file(name, choice) : uint16_t{platform::dos_path_not_found};
+    if (opened != platform::dos_ok) {
         String255 message{};
         message.assign("Cannot create ");
         message.append(export_state.export_file_name);
-        show_message(message);
+        show_failure(message, named && name[0] != 0 ? opened : uint16_t{platform::dos_ok});
         draw_status_line();
         return;
     }
@@ -194,7 +213,7 @@ void export_text()
         render_page();
         return;
     case WriteEnd::failed:
-        show_message("File write error");
+        show_failure("File write error", sink.error);
         break;
     case WriteEnd::done:
         break;

@@ -9,6 +9,7 @@
 #include "viewer/engine/book_image.h"
 #include "viewer/engine/display.h"
 #include "viewer/engine/view_state.h"
+#include "viewer/engine/viewer.h"
 #include "viewer/tools/tools.h"
 
 namespace {
@@ -55,17 +56,15 @@ bool refill(LineReader& r)
     return r.used > 0;
 }
 
-// The help file as a disk file; a device or pipe of that name counts as
-// no help file.
-bool open_help_file(uint16_t& handle)
+// The help file found at start, if it is still a disk file. False when there
+// is none to show; error is then the code of the open that failed, or dos_ok
+// when none was found or it is a device.
+bool open_help_file(uint16_t& handle, uint16_t& error)
 {
     char path[82];
     view.help_path.to_zero_ended(path);
-    if (!view.help_available || platform::file_open(path, platform::access_read, &handle) != platform::dos_ok)
-        return false;
-    if (!platform::file_is_device(handle)) return true;
-    platform::file_close(handle);
-    return false;
+    error = platform::dos_ok;
+    return view.help_available && open_help_at(path, handle, error);
 }
 
 // The byte at the reading position, or -1 at the end of the file or after a
@@ -148,8 +147,16 @@ void show_info()
 void show_help()
 {
     LineReader reader{};
-    if (!open_help_file(reader.handle)) {
-        show_message("Cannot find HELP.DOC");
+    uint16_t error = platform::dos_ok;
+    if (!open_help_file(reader.handle, error)) {
+        // Found at start and not readable now: the system's reason too.
+        String255 message{};
+        message.assign("Cannot find HELP.DOC");
+        if (error != platform::dos_ok) {
+            message.append(": ");
+            message.append(platform::error_reason(error));
+        }
+        show_message(message);
         return;
     }
     const ToolColours c = tool_colours();

@@ -13,6 +13,7 @@ void start(bool to_printer, uint16_t handle)
     sink.handle = handle;
     sink.used = 0;
     sink.end = SinkEnd::open;
+    sink.error = platform::dos_ok;
 }
 
 uint16_t send(const uint8_t* bytes, uint16_t count, uint16_t* done)
@@ -36,6 +37,7 @@ void send_buffer()
             }
         } else if (result != platform::dos_ok) {
             sink.end = SinkEnd::failed;
+            sink.error = result;
             return;
         }
     }

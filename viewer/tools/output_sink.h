@@ -14,6 +14,7 @@ struct OutputSink {
     uint16_t handle;
     uint16_t used;       // never more than the buffer holds
     SinkEnd end;
+    uint16_t error;      // the DOS code of the write that failed
     uint8_t buffer[1024];
 };
 extern OutputSink sink;   // one output at a time: an export or a printout
