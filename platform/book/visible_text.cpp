@@ -31,14 +31,13 @@ void each_piece(const uint8_t* text, size_t size, Put put)
     for (size_t pos = 0; pos < size;) {
         uint32_t ch = 0;
         const int taken = utf8_decode(text + pos, static_cast<int>(size - pos < 4 ? size - pos : 4), ch);
-        char escape[8];
+        char escape[12];
         if (taken == 0 || ch < 0x20 || ch == 0x7F) {
-            std::snprintf(escape, sizeof escape, "\\x%02x", text[pos]);
-            put(escape, 4);
+            put(escape, static_cast<size_t>(std::snprintf(escape, sizeof escape, "\\x%02x", text[pos])));
             ++pos;
         } else if (is_hidden(ch)) {
-            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(ch));
-            put(escape, 6);
+            const int length = std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(ch));
+            put(escape, static_cast<size_t>(length));
             pos += static_cast<size_t>(taken);
         } else {
             put(reinterpret_cast<const char*>(text + pos), static_cast<size_t>(taken));
