@@ -7,8 +7,12 @@ comparison program measured in the same run; medians of several runs.
                    while a child runs (less)
   search_bench     searching the largest book (grep -F -i -c)
   swap_memory      the time of one child launch (system("true"))
-  dos_sizes        the DOS programs' code and data segments and files
+  dos_sizes        the DOS programs' code and data segments and files, and
+                   the part of the viewer that stays while a child runs
                    (beside the size goals)
+  test_launch      the memory a DOS child sees free under the swapped-out
+                   viewer, the resident one and runpick (beside what it sees
+                   started alone); in DOSBox, left out when it is missing
 
 Usage: bench_table.py BUILD_DIR [RUNS]   (RUNS defaults to 5)
 """
@@ -22,7 +26,9 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import terminal_figures  # noqa: E402
 
-DOS_SIZES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "programs", "dos", "dos_sizes.py")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+DOS_SIZES = os.path.join(ROOT, "programs", "dos", "dos_sizes.py")
+DOS_LAUNCH = os.path.join(ROOT, "tests", "dos", "test_launch.py")
 
 
 def program_rows(command):
@@ -49,6 +55,7 @@ def main():
             rows += program_rows([os.path.join(bench, "search_bench")])
             rows += program_rows([os.path.join(bench, "swap_memory")])
             rows += program_rows([sys.executable, DOS_SIZES, build])
+            rows += program_rows([sys.executable, DOS_LAUNCH, build])
             rounds.append(rows)
     print()
     print("Medians of %d runs; the largest book has %d lines in %d blocks; terminal 80x25."

@@ -5,6 +5,7 @@
 // takes it again afterwards.
 #pragma once
 #include <cstdint>
+#include "common/pstring.h"
 
 namespace platform {
 
@@ -23,6 +24,23 @@ bool arena_release();
 // Makes the arena usable again, every byte zero. false: it cannot be had back.
 bool arena_reclaim();
 
+// Where the program itself, above a small resident stub, is what a swap
+// saves (DOS: the stub lies below the symbol _swap_boundary in the code),
+// arena_base() and heap_top() are the two ends of that region, as addresses
+// relative to the data segment, used only for their difference (never read
+// through), and ems_page_frame() is the frame's address in the same form.
+// run_swapped_out then does the whole swap in the stub: the region to the
+// reserved medium, the program's memory shrunk to the stub, the child run
+// with the arguments (cut to 126 characters) as its command tail, the memory
+// grown back, the region read in and checked. Results as exec_program, or 1
+// when the swap-out or the shrink failed and nothing was given up. When the
+// region cannot be had back the program ends at once, without its exit
+// steps: 255 (the memory cannot be grown back), 254 (the swap file), 253
+// (expanded memory).
+enum SwapMedium : uint8_t { swap_medium_disk = 0, swap_medium_ems = 1 };
+uint16_t run_swapped_out(uint8_t medium, uint32_t size, uint16_t handle, const uint8_t* ems_frame,
+                         Text path, Text arguments);
+
 // The swap file. Its directory is the user's temporary directory, the place
 // DOS gives the root of the hard disk. Names are zero-ended; results are DOS
 // error codes (platform/host.h).
@@ -38,7 +56,8 @@ void swap_file_remove(const char* name);     // only when it is stale
 int32_t swap_disk_free(const char* name);    // bytes free where name lies; -1: no such place
 
 // Creates the file new (never an existing one), private to the user and
-// held by this program until swap_file_discard.
+// held by this program until swap_file_discard. DOS creates it hidden and
+// system; the choice of its name has ruled out an existing file.
 uint16_t swap_file_create(const char* name, uint16_t* handle);
 uint16_t swap_file_rewind(uint16_t handle);
 uint16_t swap_file_write(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);

@@ -38,6 +38,7 @@ SECTIONS
     {
         *(.startup)
         *(.swap_resident .swap_resident.*)
+        . = ALIGN(16);
         _swap_boundary = .;
         *(.text .text.*)
         . = ALIGN(16);

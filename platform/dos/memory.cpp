@@ -1,44 +1,193 @@
-// Working memory on DOS: the window heap lives in the data segment; the
-// swap-out (arena release, swap file, expanded memory) is not built for DOS
-// yet, so every part of it reports that it is not there.
+// Working memory and swap storage on DOS. The window heap lives in the data
+// segment. A swap saves the program itself above the resident stub: from
+// _swap_boundary in the code to the end of the program's memory block (the
+// data segment, its stack and heap, the book blocks above it). The swap file
+// goes to the root of a hard disk, the current drive when it is one, else C:
+// when that is one, else the current drive; expanded memory is the EMS
+// driver's (int 67h).
 #include "platform/arena.h"
+#include "platform/dos/dos.h"
 #include "platform/ems.h"
 #include "platform/host.h"
 #include "platform/host/arena_parts.h"
 
+extern "C" char _swap_boundary[];   // from the linker script
+
 namespace platform {
 
+using namespace dos;
+
 namespace {
+
 constexpr uint32_t window_heap_bytes = 6144;
 uint8_t window_heap[window_heap_bytes];
+
+// A linear address as an address relative to the data segment.
+uint8_t* from_data_segment(uint32_t linear)
+{
+    return reinterpret_cast<uint8_t*>(linear - (uint32_t{data_segment} << 4));
+}
+
+uint16_t code_segment()
+{
+    uint16_t cs;
+    asm("movw %%cs, %0" : "=r"(cs));
+    return cs;
+}
+
+uint8_t current_drive()   // 0 = A
+{
+    DosRegs r = regs(0x1900);
+    int21(r);
+    return static_cast<uint8_t>(r.ax & 0xFF);
+}
+
+void select_drive(uint8_t drive)
+{
+    DosRegs r = regs(0x0E00);
+    r.dx = drive;
+    int21(r);
+}
+
+// The current drive's media descriptor says hard disk (F8h).
+bool current_is_hard_disk()
+{
+    DosRegs r = regs(0x1B00);
+    call(0x21, r);
+    return (r.ax & 0xFF) != 0xFF && peek(r.ds, r.bx) == 0xF8;
+}
+
+constexpr uint8_t drive_c = 2;
+
+uint8_t swap_drive()
+{
+    const uint8_t current = current_drive();
+    if (current_is_hard_disk()) return current;
+    select_drive(drive_c);
+    const bool c_is_hard = current_drive() == drive_c && current_is_hard_disk();
+    select_drive(current);
+    return c_is_hard ? drive_c : current;
+}
+
+struct FoundEntry {
+    uint8_t state[21];
+    uint8_t attr;
+    uint16_t time, date;
+    uint32_t size;
+    char name[13];
+} __attribute__((packed));
+
+uint16_t ems_call(DosRegs& r)
+{
+    call(0x67, r);
+    return static_cast<uint8_t>(r.ax >> 8);
+}
+
 } // namespace
 
 uint8_t* arena_region() { return window_heap; }
 uint32_t arena_claimed() { return 0; }
 uint32_t arena_room() { return window_heap_bytes; }
 void* arena_claim(uint32_t) { return nullptr; }
-uint8_t* arena_base() { return window_heap; }
-bool arena_release() { return false; }
-bool arena_reclaim() { return true; }
 
-uint16_t swap_root(char*, uint16_t) { return dos_invalid_function; }
-SwapFileState swap_file_state(const char*) { return swap_file_absent; }
-void swap_file_remove(const char*) {}
-int32_t swap_disk_free(const char*) { return -1; }
-uint16_t swap_file_create(const char*, uint16_t*) { return dos_invalid_function; }
-uint16_t swap_file_rewind(uint16_t) { return dos_invalid_function; }
-uint16_t swap_file_write(uint16_t, const void*, uint16_t, uint16_t* done) { *done = 0; return dos_invalid_function; }
-uint16_t swap_file_read(uint16_t, void*, uint16_t, uint16_t* done) { *done = 0; return dos_invalid_function; }
-uint16_t swap_file_commit(uint16_t) { return dos_invalid_function; }
-void swap_file_discard(uint16_t, const char*) {}
+uint8_t* arena_base()
+{
+    return from_data_segment((uint32_t{code_segment()} << 4) + reinterpret_cast<uintptr_t>(_swap_boundary));
+}
 
-bool ems_present() { return false; }
-uint16_t ems_free_pages() { return 0; }
-uint8_t ems_allocate(uint16_t, uint16_t*) { return ems_failure; }
-uint8_t* ems_page_frame() { return nullptr; }
-uint8_t ems_map_page(uint16_t, uint16_t, uint8_t) { return ems_failure; }
-uint8_t ems_save_map(uint16_t) { return ems_failure; }
-uint8_t ems_restore_map(uint16_t) { return ems_failure; }
-uint8_t ems_free(uint16_t) { return ems_failure; }
+uint8_t* heap_top()
+{
+    const uint16_t block = peek_word(static_cast<uint16_t>(psp() - 1), 3);
+    return from_data_segment(uint32_t{static_cast<uint16_t>(psp() + block)} << 4);
+}
+
+uint16_t swap_root(char* buffer, uint16_t capacity)
+{
+    if (capacity < 4) return dos_invalid_function;
+    buffer[0] = static_cast<char>('A' + swap_drive());
+    buffer[1] = ':';
+    buffer[2] = '\\';
+    buffer[3] = 0;
+    return dos_ok;
+}
+
+// Stale: dated more than a day of the month, or more than a month, before
+// today (the year is not compared), so a leftover of a viewer that ended
+// abnormally; a younger file belongs to a viewer that is running.
+SwapFileState swap_file_state(const char* name)
+{
+    FoundEntry found;
+    DosRegs r = regs(0x1A00);
+    r.dx = near(&found);
+    int21(r);
+    r = regs(0x4E00);
+    r.cx = attr_read_only | attr_hidden | attr_system | attr_archive | attr_directory;
+    r.dx = near(name);
+    if (int21(r) != dos_ok) return swap_file_absent;
+    r = regs(0x2A00);
+    int21(r);
+    const int today_day = r.dx & 0xFF;
+    const int today_month = r.dx >> 8;
+    const int day = found.date & 31;
+    const int month = (found.date >> 5) & 15;
+    return today_day - 1 > day || today_month - 1 > month ? swap_file_stale : swap_file_held;
+}
+
+void swap_file_remove(const char* name)
+{
+    file_set_attr(name, 0);
+    file_delete(name);
+}
+
+// The free bytes of the name's drive (0 for an invalid one).
+int32_t swap_disk_free(const char* name)
+{
+    const bool on_drive = name[0] != 0 && name[1] == ':';
+    return static_cast<int32_t>(disk_free(on_drive ? static_cast<uint8_t>((name[0] & ~0x20) - 'A' + 1) : 0));
+}
+
+// Hidden and system; an existing file of that name is cut to nothing.
+uint16_t swap_file_create(const char* name, uint16_t* handle)
+{
+    return file_create(name, attr_hidden | attr_system, handle);
+}
+
+void swap_file_discard(uint16_t handle, const char* name)
+{
+    file_close(handle);
+    swap_file_remove(name);
+}
+
+// The driver's device can be opened.
+bool ems_present()
+{
+    uint16_t handle;
+    if (file_open("EMMXXXX0", access_read_write, &handle) != dos_ok) return false;
+    file_close(handle);
+    return true;
+}
+
+uint8_t ems_allocate(uint16_t pages, uint16_t* handle)
+{
+    DosRegs r = regs(0x4300);
+    r.bx = pages;
+    const uint16_t status = ems_call(r);
+    *handle = r.dx;
+    return static_cast<uint8_t>(status);
+}
+
+uint8_t* ems_page_frame()
+{
+    DosRegs r = regs(0x4100);
+    if (ems_call(r) != ems_ok) return nullptr;
+    return from_data_segment(uint32_t{r.bx} << 4);
+}
+
+uint8_t ems_free(uint16_t handle)
+{
+    DosRegs r = regs(0x4500);
+    r.dx = handle;
+    return static_cast<uint8_t>(ems_call(r));
+}
 
 } // namespace platform

@@ -1,6 +1,5 @@
-// Programs on DOS: the menu's directory search and the executable test.
-// Starting a program (with the swap-out) is not built for DOS yet: it fails
-// with "invalid function", which the callers report as a failed start.
+// Programs on DOS: the menu's directory search and the executable test
+// (starting them: child.cpp).
 #include "platform/exec.h"
 #include "platform/host.h"
 
@@ -9,8 +8,6 @@ namespace platform {
 namespace {
 constexpr uint8_t every_file = attr_read_only | attr_hidden | attr_system | attr_archive;
 }
-
-uint16_t exec_program(const char*, const char*) { return dos_invalid_function; }
 
 bool file_is_executable(const char* name)
 {

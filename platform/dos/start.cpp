@@ -1,7 +1,8 @@
 // The program's start and end on DOS: Ctrl+Break ends the program with code
 // 255 through the exit steps; a critical error fails the DOS call, so that a
-// missing disk is an ordinary error. DOS puts both vectors back from the
-// PSP when the program ends.
+// missing disk is an ordinary error. A child program gets both vectors as
+// they were before the program took them; DOS puts them back from the PSP
+// when the program ends.
 #include "platform/dos/dos.h"
 #include "platform/dos/start.h"
 #include "platform/exit.h"
@@ -20,22 +21,46 @@ using namespace dos;
 
 namespace {
 
-void set_vector(uint8_t number, void (*handler)())
+// The vectors the program takes over: [0] its own handler, [1] the owner's
+// of before.
+struct Vector {
+    uint8_t number;
+    void (*handler)();
+    uint16_t offset[2], segment[2];
+};
+Vector vectors[] = {
+    {0x23, dos_break_handler, {}, {}},
+    {0x24, dos_critical_handler, {}, {}},
+};
+
+void set_vectors(int owner)
 {
-    uint16_t code_segment;
-    asm("movw %%cs, %0" : "=r"(code_segment));
-    DosRegs r = regs(static_cast<uint16_t>(0x2500 | number));
-    r.ds = code_segment;
-    r.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(handler));
-    int21(r);
+    for (const Vector& v : vectors) {
+        DosRegs r = regs(static_cast<uint16_t>(0x2500 | v.number));
+        r.ds = v.segment[owner];
+        r.dx = v.offset[owner];
+        int21(r);
+    }
 }
 
 } // namespace
 
+void take_vectors() { set_vectors(0); }
+void hand_back_vectors() { set_vectors(1); }
+
 void dos_start()
 {
-    set_vector(0x23, dos_break_handler);
-    set_vector(0x24, dos_critical_handler);
+    uint16_t code_segment;
+    asm("movw %%cs, %0" : "=r"(code_segment));
+    for (Vector& v : vectors) {
+        DosRegs r = regs(static_cast<uint16_t>(0x3500 | v.number));
+        int21(r);
+        v.offset[1] = r.bx;
+        v.segment[1] = r.es;
+        v.offset[0] = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(v.handler));
+        v.segment[0] = code_segment;
+    }
+    take_vectors();
     process_init();
     console_init();
 }

@@ -7,6 +7,11 @@ namespace platform {
 // line, the console's view of the screen.
 void dos_start();
 
+// Around a child program: the vectors the program took over go back to
+// their owners of before, and are taken again afterwards.
+void hand_back_vectors();
+void take_vectors();
+
 void process_init();
 void console_init();
 

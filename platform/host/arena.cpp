@@ -46,6 +46,14 @@ void* arena_claim(uint32_t size)
 
 uint8_t* arena_base() { return arena_region(); }
 
+// The heap starts above the claimed blocks; its blocks are in address order.
+uint8_t* heap_top()
+{
+    if (arena_region() == nullptr) return nullptr;
+    const uint32_t used = heap.count > 0 ? heap.blocks[heap.count - 1].start + heap.blocks[heap.count - 1].size : 0;
+    return arena.base + arena.claimed + used;
+}
+
 bool arena_release()
 {
     if (arena_region() == nullptr) return false;

@@ -24,7 +24,9 @@ struct Heap {
     HeapBlock blocks[max_heap_blocks];   // in address order
     int count;
     uint32_t in_use;                     // by the sizes asked for
-    uint32_t limit;                      // heap_alloc fails beyond it
+    uint32_t limit_complement;           // ~ the limit heap_alloc fails beyond: zero
+                                         // (unlimited) keeps the record out of the
+                                         // program file, in its zeroed memory
 };
 extern Heap heap;
 

@@ -9,7 +9,7 @@
 
 namespace platform {
 
-Heap heap = {{}, 0, 0, heap_unlimited};
+Heap heap;
 
 namespace {
 
@@ -23,7 +23,7 @@ uint32_t heap_room() { return arena_room(); }
 void* heap_alloc(uint16_t size)
 {
     if (arena_region() == nullptr || heap.count == max_heap_blocks) return nullptr;
-    if (heap.in_use + size > heap.limit) return nullptr;
+    if (heap.in_use + size > ~heap.limit_complement) return nullptr;
     const uint32_t need = size == 0 ? 16u : (uint32_t{size} + 15u) & ~15u;
     uint32_t start = 0;
     int at = 0;
@@ -46,12 +46,6 @@ void heap_free(void* block, uint16_t size)
         heap.in_use -= size;
         return;
     }
-}
-
-uint8_t* heap_top()
-{
-    if (arena_region() == nullptr) return nullptr;
-    return heap_start() + (heap.count > 0 ? block_end(heap.count - 1) : 0);
 }
 
 bool heap_in_use() { return heap.count > 0; }

@@ -19,7 +19,9 @@ GOALS = {
     ("bookview", "data"): 62 * 1024,
     ("runpick", "code"): 16 * 1024,
     ("bookview", "file"): 52 * 1024,
+    ("bookview", "resident"): 2 * 1024,
 }
+PSP_BYTES = 256
 PROGRAMS = [("bookview", "bare/BOOKVIEW.EXE"), ("runpick", "RUNPICK.EXE")]
 
 
@@ -49,7 +51,7 @@ def beside(name, part):
     segment's limit."""
     if (name, part) in GOALS:
         return "goal", GOALS[(name, part)]
-    return ("64 KB segment", SEGMENT) if part != "file" else ("no goal", 0)
+    return ("64 KB segment", SEGMENT) if part not in ("file", "resident") else ("no goal", 0)
 
 
 def figures(dos):
@@ -59,6 +61,10 @@ def figures(dos):
         rows.append((name, "code", s["_code_bytes"]))
         rows.append((name, "data", s["_data_bytes"]))
         rows.append((name, "file", os.path.getsize(os.path.join(dos, exe))))
+        if name == "bookview":
+            # What stays in memory while a child runs: the PSP, the start-up
+            # code and the stub, up to the swap boundary.
+            rows.append((name, "resident", PSP_BYTES + s["_swap_boundary"]))
     return rows
 
 
@@ -73,7 +79,7 @@ def check(dos, rows):
         if loaded_bytes(os.path.join(dos, book)) != engine:
             problems.append("%s: DOS would load other bytes than the engine's" % book)
     for name, part, value in rows:
-        if part != "file" and value > SEGMENT:
+        if part in ("code", "data") and value > SEGMENT:
             problems.append("%s: the %s segment passes 64 KB" % (name, part))
         goal = GOALS.get((name, part))
         if goal is not None and value > goal:
@@ -92,6 +98,8 @@ def main():
         what = "%s %s segment" % (name, part)
         if part == "file":
             what = "%s.EXE" % name.upper() + (" without a book" if name == "bookview" else "")
+        if part == "resident":
+            what = "%s resident while a child runs" % name
         if mode == "--figures":
             print("DOS %s\tbytes\t%d\t%s\t%d" % ((what, value) + beside(name, part)))
         else:

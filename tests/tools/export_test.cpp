@@ -2,7 +2,6 @@
 // questions, the output format byte for byte, Esc while writing, and the
 // failures.
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <cstdlib>
@@ -281,14 +280,7 @@ TEST_F(ExportTest, APipeNeverHoldsTheViewer)
         open_book(book_of(numbered_lines(10000)));
         export_to("pipe");
         type("O");
-        script::on_poll([reader] {
-            int waiting = 0;
-            static bool pressed = false;
-            if (!pressed && ioctl(reader, FIONREAD, &waiting) == 0 && waiting >= 60000) {
-                script::push_key(keys::esc);
-                pressed = true;
-            }
-        });
+        press_esc_when_pipe_stalls(reader);
         run_viewer_until_keys_run_out();
         return status_row().find("PgUp/Dn") != std::string::npos && !saw_status("  File write error");
     }));

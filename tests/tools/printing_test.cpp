@@ -2,7 +2,6 @@
 // the printer's codes, pages and headings byte for byte, the questions, and
 // what stops a printout.
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <cstdlib>
 #include <filesystem>
@@ -268,14 +267,7 @@ TEST_F(PrintingTest, APipeWithoutAReaderIsNotReadyAndEscStopsOneWhoseReaderStops
         const int reader = open(dir.at("pipe").c_str(), O_RDONLY | O_NONBLOCK);
         open_book(book_of(numbered_lines(10000)));
         print(0, 'W', "");
-        script::on_poll([reader] {
-            int waiting = 0;
-            static bool pressed = false;
-            if (!pressed && ioctl(reader, FIONREAD, &waiting) == 0 && waiting >= 60000) {
-                script::push_key(keys::esc);
-                pressed = true;
-            }
-        });
+        press_esc_when_pipe_stalls(reader);
         run_viewer_until_keys_run_out();
         return status_row().find("PgUp/Dn") != std::string::npos && !saw_status("  Printer error");
     }));

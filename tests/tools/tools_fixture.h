@@ -2,6 +2,7 @@
 // in a fresh directory of its own, for the reader tools' tests.
 #pragma once
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -34,6 +35,19 @@ inline TestBook book_of(std::vector<std::string> lines, std::function<void(BookH
     book.settings = std::move(settings);
     book.sections = std::move(sections);
     return book;
+}
+
+// Presses Esc, once, when the reader's end of a pipe holds 60,000 bytes
+// that nobody takes: the viewer then waits on a stalled channel.
+inline void press_esc_when_pipe_stalls(int reader)
+{
+    script::on_poll([reader, pressed = false]() mutable {
+        int waiting = 0;
+        if (!pressed && ioctl(reader, FIONREAD, &waiting) == 0 && waiting >= 60000) {
+            script::push_key(keys::esc);
+            pressed = true;
+        }
+    });
 }
 
 class ToolsTest : public ::testing::Test {
