@@ -1,72 +1,137 @@
 """Every benchmark figure in one table, each beside the same figure of a
-comparison program measured in the same run; medians of several runs.
+comparison program measured the same way in the same run, and with its
+goal: whole processes against whole processes, medians of several rounds
+with their minimum and maximum (a warm-up round not counted).
 
-  pack_bench       packed size of English texts, packing the largest book
-                   (gzip -9)
-  terminal_figures start-up, terminal bytes per key, peak memory, memory
-                   while a child runs (less)
-  search_bench     searching the largest book (grep -F -i -c)
-  swap_memory      the time of one child launch (system("true"))
-  dos_sizes        the DOS programs' code and data segments and files, and
-                   the part of the viewer that stays while a child runs
-                   (beside the size goals)
-  test_launch      the memory a DOS child sees free under the swapped-out
-                   viewer, the resident one and runpick (beside what it sees
-                   started alone); in DOSBox, left out when it is missing
+  terminal_figures  CPU, latency and bytes per Down, CPU for start and
+                    quit, launches, memory (less), at 80x25 and 80x50
+  engine size       the bare engine's file (its goal: 150 KB)
+  pack_bench        packed size of five families of English the phrase
+                    table was not made from (gzip -9 and xz -9); the time
+                    of packing the largest book (gzip -9 of its source)
+  dos_sizes         the DOS programs' code and data segments and files, and
+                    the part of the viewer that stays while a child runs
+                    (beside the size goals)
+  test_launch       the memory a DOS child sees free under the swapped-out
+                    viewer, the resident one and runpick (beside what it sees
+                    started alone); in DOSBox, left out when it is missing
 
-Usage: bench_table.py BUILD_DIR [RUNS]   (RUNS defaults to 5)
+Usage: bench_table.py BUILD_DIR [ROUNDS]   (ROUNDS defaults to 5)
 """
 import os
 import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import terminal_figures  # noqa: E402
 
+LINE = "%-44s %-10s %-22s %-22s %-14s %-20s %s"
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 DOS_SIZES = os.path.join(ROOT, "programs", "dos", "dos_sizes.py")
 DOS_LAUNCH = os.path.join(ROOT, "tests", "dos", "test_launch.py")
 
 
-def program_rows(command):
-    """The figure lines a benchmark program prints with --figures."""
-    out = subprocess.run(command + ["--figures"], capture_output=True, text=True, check=True).stdout
-    rows = []
+def spread(values, digits=2):
+    """Median [min-max]."""
+    return "%.*f [%.*f-%.*f]" % (digits, statistics.median(values), digits, min(values), digits, max(values))
+
+
+def verdict(check, ours, theirs):
+    if check is None:
+        return ""
+    return "met" if check(ours, theirs) else "NOT MET"
+
+
+def process_ms(argv, runs):
+    """The wall time of a whole process, each run."""
+    times = []
+    for _ in range(runs + 1):
+        start = time.monotonic()
+        subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+        times.append((time.monotonic() - start) * 1000)
+    return times[1:]
+
+
+def terminal_table(build, rounds):
+    with tempfile.TemporaryDirectory(prefix="bench-") as folder:
+        files = terminal_figures.make_files(build, folder)
+        results = []
+        for n in range(rounds + 1):
+            print("terminal round %d of %d%s" % (n, rounds, " (warm-up)" if n == 0 else ""),
+                  file=sys.stderr, flush=True)
+            one = terminal_figures.one_round(files)
+            if n > 0:
+                results.append(one)
+    for key, name, unit, other, goal, check in terminal_figures.table_rows(files):
+        ours = [r[key][0] for r in results]
+        theirs = [r[key][1] for r in results]
+        digits = 0 if unit == "kB" else 1 if unit == "bytes" else 2
+        print(LINE % (name, unit, spread(ours, digits), spread(theirs, digits), other, goal,
+                      verdict(check, statistics.median(ours), statistics.median(theirs))))
+    engine_kb = files["engine_bytes"] / 1024
+    print(LINE % ("engine size", "KB", "%.0f" % engine_kb, "-", "-", "<= 150",
+                  verdict(lambda ours, _: ours <= 150, engine_kb, 0)))
+    return files["lines"], files["blocks"]
+
+
+def packing_table(build, rounds):
+    out = subprocess.run([os.path.join(build, "bench", "pack_bench"), "--figures"], capture_output=True,
+                         text=True, check=True).stdout
+    for line in out.splitlines():
+        if line.startswith("#"):
+            print(line[1:].strip())
+            continue
+        name, ours, gz, xz = line.split("\t")
+        print(LINE % ("packed: " + name, "% of plain", ours, "gzip -9 " + gz, "xz -9 " + xz, "reported", ""))
+    with tempfile.TemporaryDirectory(prefix="bench-pack-") as folder:
+        source = os.path.join(folder, "max.book")
+        with open(source, "w") as f:
+            f.write("@title Largest book\n" + "\n".join(terminal_figures.book_lines()) + "\n")
+        book = os.path.join(folder, "book")
+        pack = process_ms([os.path.join(build, "bookpack"), "--engine", os.path.join(build, "bookview-engine"),
+                           "-o", book, source], rounds)
+        gzip = process_ms(["gzip", "-9", "-k", "-f", source], rounds)
+    print(LINE % ("packing the largest book, whole process", "ms", spread(pack), spread(gzip), "gzip -9", "-", ""))
+
+
+def dos_table(build):
+    """The DOS sizes, each beside its goal (or the 64 KB segment)."""
+    out = subprocess.run([sys.executable, DOS_SIZES, build, "--figures"], capture_output=True, text=True,
+                         check=True).stdout
+    for line in out.splitlines():
+        if "\t" not in line:
+            print(line)
+            continue
+        name, unit, ours, other, theirs = line.split("\t")
+        within = other == "no goal" or int(ours) <= int(theirs)
+        print(LINE % (name, unit, ours, "-", "-", "%s %s" % (other, theirs if other != "no goal" else ""),
+                      "" if other == "no goal" else "met" if within else "NOT MET"))
+
+
+def dos_launch_table(build):
+    """What a DOS child sees free, beside what it sees started alone."""
+    out = subprocess.run([sys.executable, DOS_LAUNCH, build, "--figures"], capture_output=True, text=True,
+                         check=True).stdout
     for line in out.splitlines():
         name, unit, ours, other, theirs = line.split("\t")
-        rows.append((name, unit, float(ours), other, float(theirs)))
-    return rows
+        print(LINE % (name, unit, ours, theirs, other, "-", ""))
 
 
 def main():
     build = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-    bench = os.path.join(build, "bench")
-    rounds = []
-    with tempfile.TemporaryDirectory(prefix="bench-") as folder:
-        files = terminal_figures.make_files(build, folder)
-        for run in range(runs):
-            print("run %d of %d" % (run + 1, runs), file=sys.stderr, flush=True)
-            rows = program_rows([os.path.join(bench, "pack_bench")])
-            rows += terminal_figures.measure(files)
-            rows += program_rows([os.path.join(bench, "search_bench")])
-            rows += program_rows([os.path.join(bench, "swap_memory")])
-            rows += program_rows([sys.executable, DOS_SIZES, build])
-            rows += program_rows([sys.executable, DOS_LAUNCH, build])
-            rounds.append(rows)
-    print()
-    print("Medians of %d runs; the largest book has %d lines in %d blocks; terminal 80x25."
-          % (runs, files["lines"], files["blocks"]))
-    print("%-40s %-10s %10s %10s  %s" % ("figure", "unit", "bookview", "compared", "comparison"))
-    print("-" * 92)
-    for i, (name, unit, _, other, _) in enumerate(rounds[0]):
-        ours = statistics.median(r[i][2] for r in rounds)
-        theirs = statistics.median(r[i][4] for r in rounds)
-        digits = 0 if max(abs(ours), abs(theirs)) >= 100 else 1 if max(abs(ours), abs(theirs)) >= 10 else 2
-        print("%-40s %-10s %10.*f %10.*f  %s" % (name, unit, digits, ours, digits, theirs, other))
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    print(LINE % ("figure", "unit", "bookview", "compared", "comparison", "goal", ""))
+    print("-" * 144)
+    lines, blocks = terminal_table(build, rounds)
+    packing_table(build, rounds)
+    dos_table(build)
+    dos_launch_table(build)
+    print("Medians [min-max] of %d rounds after a warm-up; the book has %d lines in %d blocks; "
+          "per Down the mean of %d presses." % (rounds, lines, blocks, terminal_figures.PRESSES))
 
 
 if __name__ == "__main__":

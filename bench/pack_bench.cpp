@@ -5,8 +5,10 @@
 //
 // Usage: pack_bench [--figures] [TEXT-FILE...]   (default: the licence
 // texts, and two texts the phrase table was not made from, when present).
-// --figures prints only the figures for the table of `make bench`, one a
-// line: name, unit, ours, comparison program, its figure, tab-separated.
+// --figures prints instead the packed size of five families of English the
+// phrase table was not made from, next to gzip -9 and xz -9, for the table
+// of `make bench`.
+#include <glob.h>
 #include <unistd.h>
 #include <algorithm>
 #include <chrono>
@@ -118,11 +120,6 @@ double gzip_ms(const std::string& text)
     return ms;
 }
 
-void figure(const char* name, const char* unit, double ours, const char* other, double theirs)
-{
-    std::printf("%s\t%s\t%.2f\t%s\t%.2f\n", name, unit, ours, other, theirs);
-}
-
 size_t block_bytes(const platform::StoredBook& book)
 {
     size_t total = 0;
@@ -152,16 +149,104 @@ std::string largest_book(const std::vector<std::string>& texts, size_t cut)
     return as_source(book, replaced);
 }
 
+// Five families of English the phrase table was not made from, each read
+// from the files that match its patterns (sorted, compressed ones
+// unpacked), up to held_out_bytes.
+struct Family {
+    const char* name;
+    std::vector<const char*> patterns;
+};
+const Family families[] = {
+    {"vim user manual", {"/usr/share/vim/vim*/doc/usr_*.txt"}},
+    {"perldiag", {"/usr/share/perl/*/pod/perldiag.pod"}},
+    {"git release notes", {"/usr/share/doc/git/RelNotes/2.*.txt"}},
+    {"Python NEWS", {"/usr/share/doc/python3.*/NEWS.gz", "/usr/share/doc/python3*/NEWS*"}},
+    {"package copyright files", {"/usr/share/doc/*/copyright"}},
+};
+constexpr size_t held_out_bytes = 300000;
+
+std::string command_output(const std::string& command)
+{
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+std::string family_text(const Family& family)
+{
+    std::string text;
+    for (const char* pattern : family.patterns) {
+        glob_t found;
+        if (glob(pattern, 0, nullptr, &found) != 0) continue;
+        for (size_t i = 0; i < found.gl_pathc && text.size() < held_out_bytes; ++i) {
+            const std::string path = found.gl_pathv[i];
+            const bool packed = path.size() > 3 && path.compare(path.size() - 3, 3, ".gz") == 0;
+            text += packed ? command_output("gzip -dc '" + path + "'") : read_all(path);
+        }
+        globfree(&found);
+        if (!text.empty()) break;
+    }
+    if (text.size() > held_out_bytes) text.resize(text.rfind('\n', held_out_bytes) + 1);
+    return text;
+}
+
+// Its size packed by a compressor as a whole process, of the text written
+// to a file.
+size_t compressed_size(const std::string& text, const char* compressor)
+{
+    char name[] = "/tmp/pack_bench_XXXXXX";
+    const int fd = mkstemp(name);
+    if (fd < 0) return 0;
+    close(fd);
+    std::ofstream(name, std::ios::binary) << text;
+    const size_t size = command_output(std::string(compressor) + " -c '" + name + "'").size();
+    std::remove(name);
+    return size;
+}
+
+// The held-out families for the table of make bench: a line each (name,
+// ratio, gzip -9 ratio, xz -9 ratio, tab-separated), their means, and a
+// line starting with "#" for a family missing here.
+void print_held_out()
+{
+    double sums[3] = {};
+    int counted = 0;
+    for (const Family& family : families) {
+        const std::string text = family_text(family);
+        int replaced = 0;
+        const PackResult packed = text.empty() ? PackResult{} : pack_book(as_source(text, replaced));
+        if (text.empty() || !packed.errors.empty()) {
+            std::printf("# %s: %s, skipped\n", family.name, text.empty() ? "not on this machine" : "not packed");
+            continue;
+        }
+        const double ratios[3] = {100.0 * block_bytes(packed.book) / text.size(),
+                                  100.0 * compressed_size(text, "gzip -9") / text.size(),
+                                  100.0 * compressed_size(text, "xz -9") / text.size()};
+        std::printf("%s (%zu KB)\t%.1f\t%.1f\t%.1f\n", family.name, text.size() / 1024, ratios[0], ratios[1],
+                    ratios[2]);
+        for (int i = 0; i < 3; ++i) sums[i] += ratios[i];
+        ++counted;
+    }
+    if (counted > 0)
+        std::printf("mean of %d families\t%.1f\t%.1f\t%.1f\n", counted, sums[0] / counted, sums[1] / counted,
+                    sums[2] / counted);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<std::string> paths(argv + 1, argv + argc);
-    const bool figures = !paths.empty() && paths[0] == "--figures";
-    if (figures) paths.erase(paths.begin());
+    if (!paths.empty() && paths[0] == "--figures") {
+        print_held_out();
+        return 0;
+    }
     if (paths.empty()) paths = default_texts();
-    if (!figures)
-        std::printf("%-44s %8s %8s %7s %8s %7s\n", "text", "plain", "packed", "ratio", "gzip -9", "ratio");
+    std::printf("%-44s %8s %8s %7s %8s %7s\n", "text", "plain", "packed", "ratio", "gzip -9", "ratio");
     size_t all_plain = 0, all_packed = 0, all_gzip = 0;
     std::vector<std::string> texts;
     for (const std::string& path : paths) {
@@ -170,23 +255,19 @@ int main(int argc, char** argv)
         int replaced = 0;
         const PackResult packed = pack_book(as_source(text, replaced));
         if (!packed.errors.empty()) {
-            std::fprintf(figures ? stderr : stdout, "%-44s not packed: line %d: %s\n", path.c_str(),
-                         packed.errors[0].pos.line, packed.errors[0].message.c_str());
+            std::printf("%-44s not packed: line %d: %s\n", path.c_str(), packed.errors[0].pos.line,
+                        packed.errors[0].message.c_str());
             continue;
         }
         const size_t plain = text.size(), size = block_bytes(packed.book), gz = gzip_size(path);
         all_plain += plain;
         all_packed += size;
         all_gzip += gz;
-        if (!figures)
-            std::printf("%-44s %8zu %8zu %6.1f%% %8zu %6.1f%%%s\n", path.c_str(), plain, size,
-                        100.0 * size / plain, gz, 100.0 * gz / plain,
-                        replaced ? (" (" + std::to_string(replaced) + " characters replaced)").c_str() : "");
+        std::printf("%-44s %8zu %8zu %6.1f%% %8zu %6.1f%%%s\n", path.c_str(), plain, size, 100.0 * size / plain, gz,
+                    100.0 * gz / plain,
+                    replaced ? (" (" + std::to_string(replaced) + " characters replaced)").c_str() : "");
     }
-    if (all_plain > 0 && figures)
-        figure("packed size of English texts", "% of plain", 100.0 * all_packed / all_plain, "gzip -9",
-               100.0 * all_gzip / all_plain);
-    else if (all_plain > 0)
+    if (all_plain > 0)
         std::printf("%-44s %8zu %8zu %6.1f%% %8zu %6.1f%%\n", "all", all_plain, all_packed,
                     100.0 * all_packed / all_plain, all_gzip, 100.0 * all_gzip / all_plain);
 
@@ -195,15 +276,11 @@ int main(int argc, char** argv)
         PackResult packed;
         const double ms = median_of_5([&] { packed = pack_book(source); });
         if (!packed.errors.empty()) continue;
-        if (figures) {
-            figure("packing the largest book", "ms", ms, "gzip -9", gzip_ms(source));
-        } else {
-            std::printf("\nlargest book: %u lines (cut at %zu characters), %zu bytes of source, %zu blocks, "
-                        "%zu bytes packed\npacking time: %.1f ms (median of 5), gzip -9 of the source: "
-                        "%.1f ms\n",
-                        packed.book.header->line_count, cut, source.size(), packed.book.blocks.size(),
-                        block_bytes(packed.book), ms, gzip_ms(source));
-        }
+        std::printf("\nlargest book: %u lines (cut at %zu characters), %zu bytes of source, %zu blocks, "
+                    "%zu bytes packed\npacking time: %.1f ms (median of 5, in this process), gzip -9 of the "
+                    "source: %.1f ms (a whole process)\n",
+                    packed.book.header->line_count, cut, source.size(), packed.book.blocks.size(),
+                    block_bytes(packed.book), ms, gzip_ms(source));
         break;
     }
     return 0;

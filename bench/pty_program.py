@@ -4,7 +4,6 @@ as a terminal would send them, and its resource use is collected at its end.
 """
 import fcntl
 import os
-import pty
 import select
 import struct
 import subprocess
@@ -20,16 +19,23 @@ def key_bytes(capability):
 
 
 class PtyProgram:
-    def __init__(self, argv, cwd=None, env=None, rows=25, cols=80):
-        variables = dict(os.environ, TERM=TERM, LANG="C.UTF-8", NO_COLOR="")
-        variables.update(env or {})
+    def __init__(self, argv, env, cwd=None, rows=25, cols=80):
+        """env is the program's whole environment."""
+        # Started by posix_spawn (no copy of this process to tear down, so
+        # its CPU is the program's own) as a session leader that opens the
+        # terminal, which makes it its controlling terminal.
+        self.fd, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+        actions = [(os.POSIX_SPAWN_OPEN, 0, os.ttyname(slave), os.O_RDWR, 0),
+                   (os.POSIX_SPAWN_DUP2, 0, 1), (os.POSIX_SPAWN_DUP2, 0, 2)]
+        here = os.getcwd()
+        os.chdir(cwd or here)
         self.started = time.monotonic()
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
-            if cwd:
-                os.chdir(cwd)
-            os.execvpe(argv[0], argv, variables)
+        try:
+            self.pid = os.posix_spawnp(argv[0], argv, env, file_actions=actions, setsid=True)
+        finally:
+            os.chdir(here)
+        os.close(slave)
         self.written = 0          # bytes read from the program so far
         self.last_output = None   # when the last of them arrived
         self.ended = None
@@ -62,13 +68,15 @@ class PtyProgram:
                 return
         raise TimeoutError("the program kept writing")
 
-    def bytes_for(self, data, quiet=0.3):
-        """The bytes the program writes in answer to one key."""
-        self.settle(quiet)
+    def answer(self, data, quiet):
+        """Sends a key (the program being quiet) and reads its answer until
+        it is quiet again: when the key was sent, and the bytes written
+        before it."""
         before = self.written
+        sent = time.monotonic()
         os.write(self.fd, data)
         self.settle(quiet)
-        return self.written - before
+        return sent, before
 
     def send(self, data):
         os.write(self.fd, data)

@@ -62,7 +62,7 @@ uint16_t swap_file_create(const char* name, uint16_t* handle);
 uint16_t swap_file_rewind(uint16_t handle);
 uint16_t swap_file_write(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
 uint16_t swap_file_read(uint16_t handle, void* buffer, uint16_t count, uint16_t* done);
-uint16_t swap_file_commit(uint16_t handle);   // the written data on the disk
+uint16_t swap_file_commit(uint16_t handle);   // the written data kept (as DOS commits a file)
 // Closes the file and deletes it, unless the name has come to stand for
 // another file meanwhile.
 void swap_file_discard(uint16_t handle, const char* name);

@@ -70,6 +70,7 @@ checks() {
     if [ "$part" = bench ]; then
         echo "bench|less|less|has less"
         echo "bench|gzip|gzip|has gzip"
+        echo "bench|xz|xz-utils|has xz"
         echo "bench|grep|grep|has grep"
     fi
 }

@@ -96,13 +96,12 @@ std::vector<uint8_t> image_bytes(const StoredBook& book)
     return out;
 }
 
-std::string read_image(const uint8_t* data, size_t size, StoredBook& book)
+std::string locate_blocks(const uint8_t* data, size_t size, ImageBlocks& found)
 {
-    book = empty_book();
+    found = {};
     if (size < sizeof(BookHeader)) return book_fault::too_short;
-    std::memcpy(book.header.get(), data, sizeof(BookHeader));
     size_t pos = sizeof(BookHeader);
-    const int count = book.header->block_count;
+    const int count = reinterpret_cast<const BookHeader*>(data)->block_count;
     if (count < 1 || count > max_blocks) return book_fault::block_count;
     for (int k = 0; k < count; ++k) {
         const uint32_t number = static_cast<uint32_t>(k + 1);
@@ -110,17 +109,72 @@ std::string read_image(const uint8_t* data, size_t size, StoredBook& book)
         const size_t block_size = data[pos] | (data[pos + 1] << 8);
         pos += 2;
         if (size - pos < block_size) return text_of({book_fault::block_cut_short, {number, 0}});
-        book.blocks.emplace_back(data + pos, data + pos + block_size);
+        found.start[k] = data + pos;
+        found.size[k] = static_cast<uint32_t>(block_size);
         pos += block_size;
     }
     if (pos != size) return book_fault::trailing_bytes;
+    found.count = count;
+    return "";
+}
+
+std::string check_image(const uint8_t* data, size_t size, ImageBlocks& found)
+{
+    std::string problem = locate_blocks(data, size, found);
+    if (!problem.empty()) return problem;
+    BlockShape shapes[max_blocks];
+    for (int k = 0; k < found.count; ++k)
+        shapes[k] = {found.size[k], found.size[k] == 0 ? uint8_t{0} : found.start[k][found.size[k] - 1]};
+    BookHeader header;
+    std::memcpy(&header, data, sizeof header);
+    const BookFault fault = check_book_structure(header, shapes, found.count);
+    return fault.text == nullptr ? "" : text_of(fault);
+}
+
+std::string read_image(const uint8_t* data, size_t size, StoredBook& book)
+{
+    book = empty_book();
+    ImageBlocks found;
+    const std::string problem = locate_blocks(data, size, found);
+    if (size >= sizeof(BookHeader)) std::memcpy(book.header.get(), data, sizeof(BookHeader));
+    for (int k = 0; k < found.count; ++k) book.blocks.emplace_back(found.start[k], found.start[k] + found.size[k]);
+    if (!problem.empty()) return problem;
     return check_book(book);
 }
 
+namespace {
+
+// The CRC-32 steps of eight bytes at a time (slicing by eight), as the
+// viewer checks its book at every start: of[0] is the step for one byte,
+// of[k] the step for a byte followed by k zero bytes.
+struct CrcSlices {
+    uint32_t of[8][256];
+};
+
+constexpr CrcSlices make_crc_slices()
+{
+    CrcSlices t{};
+    for (uint32_t n = 0; n < 256; ++n) t.of[0][n] = crc_table.of[n];
+    for (int k = 1; k < 8; ++k)
+        for (uint32_t n = 0; n < 256; ++n) t.of[k][n] = (t.of[k - 1][n] >> 8) ^ t.of[0][t.of[k - 1][n] & 0xFF];
+    return t;
+}
+
+constexpr CrcSlices crc_slices = make_crc_slices();
+
+} // namespace
+
 uint32_t crc32(const uint8_t* data, size_t size)
 {
+    const auto& of = crc_slices.of;
     uint32_t crc = crc32_start;
-    for (size_t i = 0; i < size; ++i) crc = crc32_step(crc, data[i]);
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const uint32_t low = crc ^ get_long(data + i), high = get_long(data + i + 4);
+        crc = of[7][low & 0xFF] ^ of[6][low >> 8 & 0xFF] ^ of[5][low >> 16 & 0xFF] ^ of[4][low >> 24] ^
+              of[3][high & 0xFF] ^ of[2][high >> 8 & 0xFF] ^ of[1][high >> 16 & 0xFF] ^ of[0][high >> 24];
+    }
+    for (; i < size; ++i) crc = crc32_step(crc, data[i]);
     return crc32_end(crc);
 }
 

@@ -49,6 +49,17 @@ std::vector<uint8_t> image_bytes(const StoredBook& book);
 // Reads an image in file form and checks it; empty when sound, else what is wrong.
 std::string read_image(const uint8_t* data, size_t size, StoredBook& book);
 
+// Where the blocks of an image in file form lie in it.
+struct ImageBlocks {
+    int count = 0;
+    const uint8_t* start[max_blocks];
+    uint32_t size[max_blocks];
+};
+// Finds them; empty when the layout is sound, else what is wrong.
+std::string locate_blocks(const uint8_t* data, size_t size, ImageBlocks& found);
+// Finds them and checks the image as read_image does, without a copy.
+std::string check_image(const uint8_t* data, size_t size, ImageBlocks& found);
+
 constexpr size_t trailer_size = 16;
 constexpr char attached_magic[9] = "BOOKIMG1";
 uint32_t crc32(const uint8_t* data, size_t size);

@@ -1,12 +1,12 @@
-// The book image in the program's own file, read and checked once at start.
-// Only what locates the image and the image itself are read, the image
-// straight into the bottom of the arena, so that the engine works on it
-// there and a child run swaps it out with the rest of the working memory.
+// The book image in the program's own file, checked once at start. Only
+// what locates the image and the image itself are read: the image is mapped
+// from the file read-only, so that its text blocks stay the file's pages
+// (shared, never swapped out, read again from the file when the system wants
+// the memory); its header, which the engine changes as it goes, is copied to
+// the bottom of the arena and swapped out with the rest of the working memory.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -47,37 +47,17 @@ namespace {
     refuse(path, problem);
 }
 
-// Why the last read_at failed: the system's reason, or a file that ended early.
-const char* read_failure_reason = "";
-
 bool read_at(int fd, uint8_t* to, size_t size, off_t at)
 {
     while (size > 0) {
         const ssize_t n = pread(fd, to, size, at);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            read_failure_reason = n < 0 ? std::strerror(errno) : "the file ends early";
-            return false;
-        }
+        if (n <= 0) return false;
         to += n;
         at += n;
         size -= static_cast<size_t>(n);
     }
     return true;
-}
-
-// The engine's pointers into an image in file form that read_image accepted.
-BookParts parts_in(uint8_t* image, const StoredBook& checked)
-{
-    BookParts parts{};
-    parts.header = reinterpret_cast<BookHeader*>(image);
-    size_t at = sizeof(BookHeader);
-    for (size_t k = 0; k < checked.blocks.size(); ++k) {
-        at += 2;   // the block's size
-        parts.blocks[k] = image + at;
-        at += checked.blocks[k].size();
-    }
-    return parts;
 }
 
 } // namespace
@@ -97,27 +77,33 @@ BookParts attached_book()
     if (found.state != Attached::present) refuse(path, attached_problem(found.state).c_str());
     const size_t size = found.image_size;
     if (arena_region() == nullptr) refuse_for_memory(path);
-    // The largest sound image is far smaller than the arena.
-    auto* image = static_cast<uint8_t*>(arena_claim(size));
-    if (image == nullptr) refuse(path, attached_fault::damaged);
-    if (!read_at(fd, image, size, static_cast<off_t>(found.image_start)))
-        refuse(path, "cannot read its own file: ", read_failure_reason);
+    const off_t page = sysconf(_SC_PAGESIZE);
+    const off_t image_start = static_cast<off_t>(found.image_start);
+    const off_t map_start = image_start / page * page;
+    const size_t lead = static_cast<size_t>(image_start - map_start);
+    static const uint8_t empty_image = 0;
+    void* mapped = size == 0 ? nullptr : mmap(nullptr, lead + size, PROT_READ, MAP_PRIVATE, fd, map_start);
+    const int map_error = errno;
     close(fd);
+    if (mapped == MAP_FAILED && map_error == ENOMEM) refuse_for_memory(path);
+    if (mapped == MAP_FAILED) refuse(path, "cannot read its own file: ", std::strerror(map_error));
+    const uint8_t* image = size == 0 ? &empty_image : static_cast<const uint8_t*>(mapped) + lead;
     if (crc32(image, size) != found.crc) refuse(path, attached_fault::damaged);
-    BookParts parts;
+    // Checked where it lies, without a copy.
+    ImageBlocks blocks;
     try {
-        StoredBook checked;
-        const std::string problem = read_image(image, size, checked);
+        const std::string problem = check_image(image, size, blocks);
         if (!problem.empty()) refuse(path, attached_fault::unsound, problem.c_str());
-        parts = parts_in(image, checked);
     } catch (const std::bad_alloc&) {
         refuse_for_memory(path);
     }
-#ifdef __GLIBC__
-    // The check's copy goes back to the system now: its blocks are too small
-    // for the allocator to return them by itself.
-    malloc_trim(0);
-#endif
+    // The arena is empty yet: a header fits.
+    auto* header = static_cast<BookHeader*>(arena_claim(sizeof(BookHeader)));
+    if (header == nullptr) refuse_for_memory(path);
+    std::memcpy(header, image, sizeof(BookHeader));
+    BookParts parts{};
+    parts.header = header;
+    for (int k = 0; k < blocks.count; ++k) parts.blocks[k] = blocks.start[k];
     return parts;
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform::host {
 
@@ -20,6 +21,17 @@ uint16_t lookup_error(const ResolvedName& name, int error_number);
 
 // ASCII letters compared without case, as DOS compares names.
 bool same_letters(char a, char b);
+
+// The usual spellings of a name other than itself: all small letters, all
+// capitals, a capital first and small letters after; in sort order,
+// without repeats.
+std::vector<std::string> usual_spellings(const std::string& name);
+
+// Directories read in vain for a name are remembered (by their identity and
+// change time), so that one reached by two names (/bin and /usr/bin), or
+// looked in again, is not read again for it.
+bool known_missing(const struct stat& dir, const std::string& name);
+void note_missing(const struct stat& dir, const std::string& name);
 
 // Read-only is a missing user write bit, hidden a name that starts with a dot
 // ("." and ".." excepted), directory the file type. System, volume and

@@ -9,6 +9,10 @@
 // hidden bit. "." and ".." are directories: found only when directories are
 // asked for. There are no system files or volume labels to find.
 //
+// A mask without wildcards names one entry: its spelling as given and its
+// usual spellings are looked for first, and the directory is read only when
+// none of them is there (and it is not known to hold no such name).
+//
 // A search lives in a small table of open directories; FindData.search holds
 // its slot and a serial number. DOS keeps a search's state in the caller's
 // record and never needs it closed, so a program may abandon a search: when
@@ -20,6 +24,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 #include "platform/host.h"
 #include "platform/host/entries.h"
 #include "platform/host/errors.h"
@@ -40,6 +45,8 @@ struct Search {
 };
 Search searches[max_searches];
 int32_t next_serial = 1;
+
+bool has_wildcards(const std::string& pattern) { return pattern.find_first_of("*?") != std::string::npos; }
 
 bool wildcard_match(const char* pattern, const char* name)
 {
@@ -106,20 +113,38 @@ int take_slot()
     return oldest;
 }
 
+// The entry found filled in; false when it is not one to find.
+bool take_entry(const char* name, const struct stat& st, uint8_t asked, FindData* found)
+{
+    const uint8_t attr = host::dos_attributes(name, st);
+    if (!wanted(attr, asked)) return false;
+    found->attr = attr;
+    found->size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint32_t>(st.st_size > UINT32_MAX ? UINT32_MAX : st.st_size);
+    std::strncpy(found->name, name, sizeof found->name - 1);
+    found->name[sizeof found->name - 1] = 0;
+    return true;
+}
+
+// The name as given or one of its usual spellings, by stat alone.
+bool found_by_name(const std::string& dir, const std::string& name, uint8_t asked, FindData* found)
+{
+    std::vector<std::string> spellings = host::usual_spellings(name);
+    spellings.insert(spellings.begin(), name);
+    for (const std::string& spelling : spellings) {
+        struct stat st;
+        if (stat((dir + "/" + spelling).c_str(), &st) == 0 && take_entry(spelling.c_str(), st, asked, found))
+            return true;
+    }
+    return false;
+}
+
 uint16_t next_entry(Search& s, FindData* found)
 {
     while (const dirent* e = readdir(s.dir)) {
         if (!mask_matches(s.pattern, e->d_name)) continue;
         struct stat st;
         if (fstatat(dirfd(s.dir), e->d_name, &st, 0) != 0) continue;   // a dangling link
-        const uint8_t attr = host::dos_attributes(e->d_name, st);
-        if (!wanted(attr, s.attr)) continue;
-        found->attr = attr;
-        found->size = S_ISDIR(st.st_mode) ? 0
-                    : static_cast<uint32_t>(st.st_size > UINT32_MAX ? UINT32_MAX : st.st_size);
-        std::strncpy(found->name, e->d_name, sizeof found->name - 1);
-        found->name[sizeof found->name - 1] = 0;
-        return dos_ok;
+        if (take_entry(e->d_name, st, s.attr, found)) return dos_ok;
     }
     close_search(s);
     found->search = -1;
@@ -134,15 +159,25 @@ uint16_t find_first(const char* mask, uint8_t attr, FindData* found)
     const char* slash = std::strrchr(mask, '/');
     const std::string dir = slash == nullptr ? "." : slash == mask ? "/" : std::string(mask, slash);
     const host::ResolvedName resolved = host::resolve_name(dir.c_str());
+    const std::string pattern = slash == nullptr ? mask : slash + 1;
+    const bool one_name = !has_wildcards(pattern);
+    struct stat dir_stat;
+    const bool dir_known = one_name && stat(resolved.path.c_str(), &dir_stat) == 0;
+    if (dir_known) {
+        if (found_by_name(resolved.path, pattern, attr, found)) return dos_ok;
+        if (host::known_missing(dir_stat, pattern)) return dos_no_more_files;
+    }
     DIR* d = opendir(resolved.path.c_str());
     if (d == nullptr) return errno == ENOENT ? uint16_t(dos_path_not_found) : host::dos_error(errno);
 
     const int slot = take_slot();
     Search& s = searches[slot];
-    s = {d, slash == nullptr ? mask : slash + 1, attr, next_serial};
+    s = {d, pattern, attr, next_serial};
     next_serial = next_serial % last_serial + 1;
     found->search = s.serial << slot_bits | slot;
-    return next_entry(s, found);
+    const uint16_t result = next_entry(s, found);
+    if (dir_known && result == dos_no_more_files) host::note_missing(dir_stat, pattern);
+    return result;
 }
 
 uint16_t find_next(FindData* found)

@@ -158,9 +158,13 @@ uint16_t swap_file_read(uint16_t handle, void* buffer, uint16_t count, uint16_t*
     return dos_ok;
 }
 
+// The file lives only while a child runs and is read back and deleted
+// before the program goes on: the system's cache holds it as well as the
+// disk would, so nothing is forced out to the disk.
 uint16_t swap_file_commit(uint16_t handle)
 {
-    return result_of(fdatasync(handle) == 0);
+    (void)handle;
+    return dos_ok;
 }
 
 void swap_file_discard(uint16_t handle, const char* name)

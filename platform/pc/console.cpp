@@ -1,5 +1,7 @@
 // The run-time's text console over the modelled screen: a window, the BIOS
 // cursor, a text colour, teletype output that scrolls the window, and keys.
+#include <cstdlib>
+#include <cstring>
 #include "platform/frontend.h"
 #include "platform/pc/model.h"
 
@@ -29,10 +31,32 @@ void blank_row_part(uint8_t row0, uint8_t from0, uint8_t to0, uint8_t attr)
 void copy_row(uint8_t to0, uint8_t from0)
 {
     PcModel& m = pc();
+    if (!m.check_snow) {   // no retrace waits to make: one copy
+        std::memmove(&m.video[cell_offset(m.win_x1, to0)], &m.video[cell_offset(m.win_x1, from0)],
+                     static_cast<size_t>(m.win_x2 - m.win_x1 + 1) * 2);
+        return;
+    }
     for (int c = m.win_x1; c <= m.win_x2; ++c) {
         const uint16_t src = cell_offset(static_cast<uint8_t>(c), from0);
         put_cell(static_cast<uint8_t>(c), to0, m.video[src], m.video[src + 1]);
     }
+}
+
+// Notes a scroll of whole rows for the front end: several of one region and
+// direction add up.
+void note_moved(uint8_t top, uint8_t bottom, int by)
+{
+    PcModel& m = pc();
+    const bool whole_rows = m.win_x1 == 0 && m.win_x2 == screen_columns - 1;
+    const bool adds_up = m.moved_by == 0 || (m.moved_top == top && m.moved_bottom == bottom &&
+                                             (m.moved_by > 0) == (by > 0) && std::abs(m.moved_by + by) <= bottom - top);
+    if (!whole_rows || !adds_up || m.moves_mixed) {
+        m.moves_mixed = true;
+        return;
+    }
+    m.moved_top = top;
+    m.moved_bottom = bottom;
+    m.moved_by = static_cast<int8_t>(m.moved_by + by);
 }
 
 // Moves the window's rows from row0 to the bottom up by one; the bottom row
@@ -40,6 +64,7 @@ void copy_row(uint8_t to0, uint8_t from0)
 void scroll_up_from(uint8_t row0)
 {
     PcModel& m = pc();
+    note_moved(row0, m.win_y2, 1);
     for (int r = row0; r < m.win_y2; ++r) copy_row(static_cast<uint8_t>(r), static_cast<uint8_t>(r + 1));
     blank_row_part(m.win_y2, m.win_x1, m.win_x2, m.text_attr);
 }
@@ -47,6 +72,7 @@ void scroll_up_from(uint8_t row0)
 void scroll_down_from(uint8_t row0)
 {
     PcModel& m = pc();
+    note_moved(row0, m.win_y2, -1);
     for (int r = m.win_y2; r > row0; --r) copy_row(static_cast<uint8_t>(r), static_cast<uint8_t>(r - 1));
     blank_row_part(row0, m.win_x1, m.win_x2, m.text_attr);
 }

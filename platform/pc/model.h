@@ -40,6 +40,12 @@ struct PcModel {
     uint8_t pending_scan;      // second half of an extended key for con_read_key
     bool has_pending_scan;
     uint32_t bells;
+    // The rows the console scrolled since the front end last showed the
+    // screen: moved_top..moved_bottom by moved_by (up when positive); 0 none,
+    // moves_mixed when they were not all of one region and direction.
+    uint8_t moved_top, moved_bottom;
+    int8_t moved_by;
+    bool moves_mixed;
 };
 
 PcModel& pc();

@@ -2,6 +2,7 @@
 // capability macros (bell, lines, ...) would clash with ordinary names.
 #include "platform/terminal/capabilities.h"
 #include <unistd.h>
+#include <cstdint>
 #include <curses.h>
 #include <term.h>
 
@@ -107,9 +108,35 @@ Capabilities terminal_capabilities()
     return c;
 }
 
+// The screen writer asks for the same few moves and colours again and again;
+// the last results are kept, since tiparm parses the template each time.
+namespace {
+struct Formatted {
+    std::string cap;
+    int p1 = 0, p2 = 0;
+    std::string text;
+};
+// Four results for each of 128 keys' remainders, the oldest replaced.
+constexpr unsigned sets = 128, ways = 4;
+Formatted recent[sets][ways];
+uint8_t oldest[sets];
+} // namespace
+
 std::string format(const std::string& cap, int p1, int p2)
 {
-    return expanded(tiparm(cap.c_str(), p1, p2));
+    if (cap.empty()) return expanded(tiparm(cap.c_str(), p1, p2));
+    // Placed by where the template is kept; found only by its text.
+    uint64_t key = reinterpret_cast<uintptr_t>(cap.data()) >> 3 ^ static_cast<uint64_t>(p1) * 0x9E3779B97F4A7C15u ^
+                   static_cast<uint64_t>(p2) * 0xC2B2AE3D27D4EB4Fu;
+    key ^= key >> 29;
+    Formatted* set = recent[key % sets];
+    for (unsigned way = 0; way < ways; ++way)
+        if (set[way].p1 == p1 && set[way].p2 == p2 && set[way].cap == cap) return set[way].text;
+    uint8_t& victim = oldest[key % sets];
+    Formatted& slot = set[victim];
+    victim = static_cast<uint8_t>((victim + 1) % ways);
+    slot = {cap, p1, p2, expanded(tiparm(cap.c_str(), p1, p2))};
+    return slot.text;
 }
 
 } // namespace platform::terminal

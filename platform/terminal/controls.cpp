@@ -101,6 +101,8 @@ struct AxisMotions {
     const std::string& back_step;
 };
 
+// A single byte is the shortest there is: the forms with a parameter are
+// not made then.
 Choice along(const AxisMotions& m, int from, int to)
 {
     Choice c;
@@ -108,10 +110,11 @@ Choice along(const AxisMotions& m, int from, int to)
         offer(c, "");
         return c;
     }
-    offer_format(c, m.absolute, to);
     const int n = std::abs(to - from);
-    offer_format(c, to > from ? m.forward : m.back, n);
     offer_steps(c, to > from ? m.forward_step : m.back_step, n);
+    if (c.found && c.text.size() <= 1) return c;
+    offer_format(c, m.absolute, to);
+    offer_format(c, to > from ? m.forward : m.back, n);
     return c;
 }
 
@@ -125,12 +128,15 @@ Choice along_row(const Capabilities& caps, int from, int to)
     return along({caps.hpa, caps.cuf, caps.cub, caps.cuf1, caps.cub1}, from, to);
 }
 
-// From a known place by steps along the column and the row.
-void offer_relative(Choice& best, const Capabilities& caps, const std::string& first, int from_row,
-                    int from_col, int row, int col)
+// A relative move along the column that a margin would stop.
+bool stopped(const Margins& m, int from_row, int row)
 {
-    const Choice down = along_column(caps, from_row, row);
-    const Choice across = along_row(caps, from_col, col);
+    return (from_row <= m.bottom && row > m.bottom) || (from_row >= m.top && row < m.top);
+}
+
+// first, then the motions along the column and the row.
+void offer_relative(Choice& best, const std::string& first, const Choice& down, const Choice& across)
+{
     if (down.found && across.found) offer(best, first + down.text + across.text);
 }
 
@@ -147,13 +153,20 @@ std::string pen_change(const Capabilities& caps, const Pen& from, bool known, co
     return direct.size() <= after_reset.size() ? direct : after_reset;
 }
 
-std::string cursor_move(const Capabilities& caps, int from_row, int from_col, int row, int col)
+// From a known place, from the row's start and from the top left by
+// motions along the column and the row (each found once), else the
+// absolute move; the absolute one is not made when a single byte does.
+std::string cursor_move(const Capabilities& caps, int from_row, int from_col, int row, int col, Margins margins)
 {
     Choice best;
-    if (!caps.cup.empty()) offer(best, format(caps.cup, row, col));
-    if (from_row >= 0 && from_col >= 0) offer_relative(best, caps, "", from_row, from_col, row, col);
-    if (from_row >= 0 && !caps.cr.empty()) offer_relative(best, caps, caps.cr, from_row, 0, row, col);
-    if (!caps.home.empty()) offer_relative(best, caps, caps.home, 0, 0, row, col);
+    const Choice none;
+    const bool from_known_row = from_row >= 0 && !stopped(margins, from_row, row);
+    const Choice down = from_known_row ? along_column(caps, from_row, row) : none;
+    const Choice from_left = along_row(caps, 0, col);
+    if (from_known_row && from_col >= 0) offer_relative(best, "", down, along_row(caps, from_col, col));
+    if (from_known_row && !caps.cr.empty()) offer_relative(best, caps.cr, down, from_left);
+    if (!caps.home.empty() && !stopped(margins, 0, row)) offer_relative(best, caps.home, along_column(caps, 0, row), from_left);
+    if (!caps.cup.empty() && !(best.found && best.text.size() <= 1)) offer(best, format(caps.cup, row, col));
     return best.text;
 }
 

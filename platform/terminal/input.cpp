@@ -24,13 +24,21 @@ namespace {
 KeyDecoder decoder;
 int64_t last_byte_ms = 0;
 int64_t last_present_ms = 0;
+// When standard input was last looked at; 0 after a wait, which may have
+// ended for input.
+int64_t last_look_us = 0;
+// A program asks for keys again and again while it works: standard input is
+// looked at once in this time.
+constexpr int64_t look_again_us = 1000;
 
-int64_t now_ms()
+int64_t now_us()
 {
     timespec t;
     clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
+
+int64_t now_ms() { return now_us() / 1000; }
 
 bool input_ready()
 {
@@ -39,14 +47,17 @@ bool input_ready()
 }
 
 // What standard input holds now, into the decoder, as far as its keys fit;
-// the rest waits in the terminal. The end of input (the terminal has gone)
-// ends the program as a hangup does.
+// the rest waits in the terminal. A read that does not fill what it asked
+// for took all there was. The end of input (the terminal has gone) ends the
+// program as a hangup does.
 void read_pending_input()
 {
-    while (decoder_room(decoder) > 0 && input_ready()) {
-        uint8_t bytes[256];
+    uint8_t bytes[256];
+    for (bool more = true; more && decoder_room(decoder) > 0 && input_ready();) {
         const size_t room = static_cast<size_t>(decoder_room(decoder));
-        const ssize_t n = read(STDIN_FILENO, bytes, room < sizeof bytes ? room : sizeof bytes);
+        const size_t asked = room < sizeof bytes ? room : sizeof bytes;
+        const ssize_t n = read(STDIN_FILENO, bytes, asked);
+        more = n == static_cast<ssize_t>(asked);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
         if (n <= 0) exit_program(hangup_exit_code);
         for (ssize_t i = 0; i < n; ++i) decoder_feed(decoder, bytes[i]);
@@ -78,7 +89,13 @@ using namespace platform::terminal;
 bool key_waiting()
 {
     act_on_signals();
-    read_pending_input();
+    if (!decoder_has_key(decoder)) {
+        const int64_t now = now_us();
+        if (now - last_look_us >= look_again_us) {
+            last_look_us = now;
+            read_pending_input();
+        }
+    }
     if (esc_wait_left() == 0) decoder_timeout(decoder);
     if (now_ms() - last_present_ms >= poll_present_ms) present_now();
     return decoder_has_key(decoder);
@@ -93,11 +110,15 @@ uint16_t take_key()
     return key;
 }
 
+// The wait ends a showing's period too: a program that polls for keys
+// while it answers the key that woke it shows the screen when it is done.
 void idle()
 {
     present_now();
     if (decoder_has_key(decoder)) return;
     wait_for_event(true, esc_wait_left());
+    last_present_ms = now_ms();
+    last_look_us = 0;
 }
 
 void delay(uint16_t ms)

@@ -4,7 +4,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include "common/cp437.h"
 #include "platform/frontend.h"
 #include "platform/host/held_output.h"
@@ -58,6 +61,16 @@ void send_output()
     state.out.clear();
 }
 
+// A fatal signal puts back the shell's mode, the whole screen's scroll
+// region, normal colours, the cursor and the normal screen.
+void prepare_fatal_text(int rows)
+{
+    const Capabilities& caps = state.caps;
+    const std::string region = caps.csr.empty() ? std::string() : format(caps.csr, 0, rows - 1);
+    const std::string text = region + caps.sgr0 + caps.cnorm + caps.rmcup + "\r\n";
+    prepare_fatal_restore(shell_mode(), text.c_str());
+}
+
 // The terminal's size now, or what was last known.
 winsize terminal_size()
 {
@@ -74,6 +87,7 @@ int terminal_columns() { return terminal_size().ws_col; }
 void redraw_everything()
 {
     const winsize ws = terminal_size();
+    prepare_fatal_text(ws.ws_row);
     forget_view(state.view, ws.ws_row, ws.ws_col);
     state.notice_shown = false;
     note_terminal_size(ws.ws_row, ws.ws_col);
@@ -100,15 +114,82 @@ int cursor_shape(const PcModel& m, int rows, int cols)
     return (m.cursor_shape >> 8 & 0x1F) == 0 ? 2 : 1;
 }
 
-void make_picture(const PcModel& m, Rendering rendering)
+// The rows the console scrolled since the last showing, taken from the model.
+RowsMoved take_moved(PcModel& m)
 {
-    state.picture.rows = std::min<int>(m.rows, most_screen_rows);
-    for (int r = 0; r < state.picture.rows; ++r)
+    const RowsMoved moved = m.moves_mixed ? RowsMoved{} : RowsMoved{m.moved_top, m.moved_bottom, m.moved_by};
+    m.moved_by = 0;
+    m.moves_mixed = false;
+    return moved;
+}
+
+// The look of each attribute, for the rendering and blink switch it was
+// made for.
+struct AttributeLooks {
+    bool made = false;
+    Rendering rendering = Rendering::colour16;
+    bool blink = false;
+    CellStyle styles[256];
+} looks;
+
+// The looks for a rendering and blink switch; remade says they changed.
+const CellStyle* styles_for(Rendering rendering, bool blink, bool& remade)
+{
+    remade = !looks.made || looks.rendering != rendering || looks.blink != blink;
+    if (remade) {
+        looks.made = true;
+        looks.rendering = rendering;
+        looks.blink = blink;
+        for (int attr = 0; attr < 256; ++attr)
+            looks.styles[attr] = cell_style(static_cast<uint8_t>(attr), rendering, blink);
+    }
+    return looks.styles;
+}
+
+// The video memory the picture was last made from: a row whose cells are
+// the same is the same in the picture, and rows the console scrolled move
+// in both before they are compared.
+struct PictureSource {
+    bool known = false;
+    int rows = 0;
+    uint8_t video[video_bytes];
+    bool stale[most_screen_rows];   // a row scrolled in: made again
+} source;
+
+constexpr int row_bytes = screen_columns * 2;
+
+void move_source_rows(const RowsMoved& moved)
+{
+    if (moved.by == 0) return;
+    const int n = std::abs(moved.by), kept = moved.bottom - moved.top + 1 - n;
+    const int to = moved.by > 0 ? moved.top : moved.top + n, from = moved.by > 0 ? moved.top + n : moved.top;
+    std::memmove(&source.video[to * row_bytes], &source.video[from * row_bytes], static_cast<size_t>(kept) * row_bytes);
+    std::memmove(state.picture.cells[to], state.picture.cells[from], sizeof state.picture.cells[0] * kept);
+    const int fresh = moved.by > 0 ? moved.bottom - n + 1 : moved.top;
+    std::fill(source.stale + fresh, source.stale + fresh + n, true);
+}
+
+void make_picture(const PcModel& m, Rendering rendering, const RowsMoved& moved)
+{
+    bool remade = false;
+    const CellStyle* styles = styles_for(rendering, m.blink, remade);
+    const int rows = std::min<int>(m.rows, most_screen_rows);
+    const bool fits = moved.by == 0 || (moved.top >= 0 && moved.bottom < rows && std::abs(moved.by) <= moved.bottom - moved.top);
+    const bool all = remade || !source.known || source.rows != rows || !fits;
+    if (!all) move_source_rows(moved);
+    state.picture.rows = rows;
+    for (int r = 0; r < rows; ++r) {
+        const uint8_t* row = &m.video[r * row_bytes];
+        if (!all && !source.stale[r] && std::memcmp(row, &source.video[r * row_bytes], row_bytes) == 0) continue;
+        source.stale[r] = false;
+        std::memcpy(&source.video[r * row_bytes], row, row_bytes);
         for (int c = 0; c < screen_columns; ++c) {
-            const int at = (r * screen_columns + c) * 2;
-            const CellStyle s = cell_style(m.video[at + 1], rendering, m.blink);
-            state.picture.cells[r][c] = Look{s.hidden ? uint16_t{0x20} : cp437_unicode[m.video[at]], s};
+            const CellStyle& s = styles[row[c * 2 + 1]];
+            state.picture.cells[r][c] = Look{s.hidden ? uint16_t{0x20} : cp437_unicode[row[c * 2]], s};
         }
+    }
+    source.known = true;
+    source.rows = rows;
 }
 
 void take_terminal()
@@ -144,7 +225,9 @@ void screen_leave()
         use_shell_mode();
     }
     if (!state.owned) return;
-    frontend::present();
+    // The program's own screen is about to go: its last picture is drawn
+    // only where it stays, on a terminal without one.
+    if (state.caps.rmcup.empty()) frontend::present();
     leave_view(state.view, state.caps, state.out);
     state.out += state.caps.rmcup;
     send_output();
@@ -202,7 +285,8 @@ using namespace platform::terminal;
 
 void present()
 {
-    const PcModel& m = pc();
+    PcModel& m = pc();
+    const RowsMoved moved = take_moved(m);
     if (state.shell_view) {
         std::string lines;
         if (!lines_since_snapshot(state.snapshot, m.video, m.rows, lines)) {
@@ -230,7 +314,8 @@ void present()
         state.shown_rendering = rendering;
         state.shown_blink = m.blink;
     }
-    make_picture(m, rendering);
+    make_picture(m, rendering, moved);
+    state.picture.moved = moved;
     update_view(state.view, state.caps, state.picture, state.out);
     const int rows = std::min(state.picture.rows, state.view.rows);
     const int cols = std::min(screen_columns, state.view.cols);

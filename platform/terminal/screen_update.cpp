@@ -1,6 +1,7 @@
 #include "platform/terminal/screen_update.h"
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include "platform/terminal/controls.h"
 #include "platform/terminal/utf8.h"
 
@@ -17,13 +18,42 @@ void set_pen(TerminalView& v, const Capabilities& caps, const Pen& pen, std::str
     v.pen_known = true;
 }
 
+bool region_set(const TerminalView& v) { return v.region_bottom >= 0; }
+
+Margins margins_of(const TerminalView& v) { return region_set(v) ? Margins{v.region_top, v.region_bottom} : Margins{}; }
+
+std::string motion(const TerminalView& v, const Capabilities& caps, int row, int col)
+{
+    return cursor_move(caps, v.row, v.col, row, col, margins_of(v));
+}
+
 void move_to(TerminalView& v, const Capabilities& caps, int row, int col, std::string& out)
 {
     if (v.row == row && v.col == col) return;
     if (!caps.msgr && (!v.pen_known || has_attributes(v.pen))) set_pen(v, caps, Pen{}, out);
-    out += cursor_move(caps, v.row, v.col, row, col);
+    out += motion(v, caps, row, col);
     v.row = row;
     v.col = col;
+}
+
+// The whole screen as the scroll region again; where the cursor goes then,
+// terminals differ.
+void reset_region(TerminalView& v, const Capabilities& caps, std::string& out)
+{
+    if (!region_set(v)) return;
+    out += format(caps.csr, 0, v.rows - 1);
+    v.region_top = 0;
+    v.region_bottom = -1;
+    v.row = v.col = -1;
+}
+
+// Scrolled-in cells are blank in the terminal's own colours only with a pen
+// of its own background (many terminals fill them with the pen's, whatever
+// their description says); and some terminals' cursor may not move with
+// attributes on.
+bool scroll_needs_pen_reset(const TerminalView& v, const Capabilities& caps)
+{
+    return !v.pen_known || v.pen.bg != default_colour || v.pen.reverse || (!caps.msgr && has_attributes(v.pen));
 }
 
 // The first column from which the row is blank to its end.
@@ -51,15 +81,19 @@ int row_cost(const Look* have, const Look* want, int cols)
     return changed ? cost + move_bytes + (erased ? erase_bytes : 0) : 0;
 }
 
+// A cell is 8 bytes without padding: rows compare and hash as memory.
+static_assert(sizeof(Look) == 8);
+
+bool same_cells(const Look* a, const Look* b, int cols) { return std::memcmp(a, b, cols * sizeof(Look)) == 0; }
+
 uint64_t row_hash(const Look* row, int cols)
 {
     uint64_t h = 1469598103934665603u;
     for (int c = 0; c < cols; ++c) {
-        const Pen& p = row[c].pen;
-        const uint64_t v = uint64_t{row[c].glyph} | uint64_t{p.fg} << 16 | uint64_t{p.bg} << 24 |
-                           uint64_t{p.bold} << 32 | uint64_t{p.blink} << 33 | uint64_t{p.underline} << 34 |
-                           uint64_t{p.reverse} << 35;
+        uint64_t v;
+        std::memcpy(&v, &row[c], sizeof v);
         h = (h ^ v) * 1099511628211u;
+        h ^= h >> 29;
     }
     return h;
 }
@@ -71,52 +105,143 @@ struct Scroll {
     int gain = 0;
 };
 
+// Each row hashed once per update when a scroll is searched for (the shown
+// ones moved with the rows a scroll moved), and what it costs to draw,
+// found when first asked.
 struct RowTable {
+    const TerminalView* v;
+    const Picture* p;
+    int rows = 0, cols = 0;
+    bool hashed = false;
     uint64_t shown[most_screen_rows], wanted[most_screen_rows];
-    int cost_now[most_screen_rows];     // from what is shown
-    int cost_blank[most_screen_rows];   // from a blank row
+    uint64_t blank;                     // a blank row's hash
+    int cost_now[most_screen_rows];     // from what is shown; -1 not known yet
+    int cost_blank[most_screen_rows];   // from a blank row; -1 not known yet
 };
 
-RowTable row_table(const TerminalView& v, const Picture& p, int rows, int cols)
+void start_table(RowTable& t, const TerminalView& v, const Picture& p, int rows, int cols)
 {
-    Look blank_row[screen_columns];
-    std::fill(blank_row, blank_row + screen_columns, blank_look);
-    RowTable t;
-    for (int r = 0; r < rows; ++r) {
-        t.shown[r] = row_hash(v.cells[r], cols);
-        t.wanted[r] = row_hash(p.cells[r], cols);
-        t.cost_now[r] = row_cost(v.cells[r], p.cells[r], cols);
-        t.cost_blank[r] = row_cost(blank_row, p.cells[r], cols);
-    }
-    return t;
+    t.v = &v;
+    t.p = &p;
+    t.rows = rows;
+    t.cols = cols;
+    t.hashed = false;
+    std::fill(t.cost_now, t.cost_now + rows, -1);
+    std::fill(t.cost_blank, t.cost_blank + rows, -1);
 }
 
-// The scroll that saves the most: for every distance, each run of rows the
-// terminal already shows that far away.
-Scroll best_scroll(const TerminalView& v, const Picture& p, int rows, int cols)
+void hash_rows(RowTable& t)
 {
-    const RowTable t = row_table(v, p, rows, cols);
-    const auto shown_at = [&](int r, int from) {
-        return t.wanted[r] == t.shown[from] && std::equal(p.cells[r], p.cells[r] + cols, v.cells[from]);
+    if (t.hashed) return;
+    Look blank_row[screen_columns];
+    std::fill(blank_row, blank_row + screen_columns, blank_look);
+    t.blank = row_hash(blank_row, t.cols);
+    for (int r = 0; r < t.rows; ++r) {
+        t.wanted[r] = row_hash(t.p->cells[r], t.cols);
+        t.shown[r] = row_hash(t.v->cells[r], t.cols);
+    }
+    t.hashed = true;
+}
+
+int cost_now(RowTable& t, int r)
+{
+    if (t.cost_now[r] < 0) t.cost_now[r] = row_cost(t.v->cells[r], t.p->cells[r], t.cols);
+    return t.cost_now[r];
+}
+
+int cost_blank(RowTable& t, int r)
+{
+    if (t.cost_blank[r] < 0) {
+        Look blank_row[screen_columns];
+        std::fill(blank_row, blank_row + screen_columns, blank_look);
+        t.cost_blank[r] = row_cost(blank_row, t.p->cells[r], t.cols);
+    }
+    return t.cost_blank[r];
+}
+
+// Row r is drawn as wanted now.
+void row_drawn(RowTable& t, int r)
+{
+    if (t.hashed) t.shown[r] = t.wanted[r];
+    t.cost_now[r] = 0;
+}
+
+// The shown rows' hashes moved as the scroll moved the rows; their costs
+// are not known any more.
+void shift_hashes(RowTable& t, const Scroll& s)
+{
+    std::fill(t.cost_now + s.top, t.cost_now + s.bottom + 1, -1);
+    if (!t.hashed) return;
+    const int n = std::abs(s.by);
+    if (s.by > 0) {
+        std::copy(t.shown + s.top + n, t.shown + s.bottom + 1, t.shown + s.top);
+        std::fill(t.shown + s.bottom - n + 1, t.shown + s.bottom + 1, t.blank);
+    } else {
+        std::copy_backward(t.shown + s.top, t.shown + s.bottom - n + 1, t.shown + s.bottom + 1);
+        std::fill(t.shown + s.top, t.shown + s.top + n, t.blank);
+    }
+}
+
+// The wanted row r is shown now at row from.
+bool shown_at(const RowTable& t, int r, int from)
+{
+    return from >= 0 && from < t.rows && (!t.hashed || t.wanted[r] == t.shown[from]) &&
+           same_cells(t.p->cells[r], t.v->cells[from], t.cols);
+}
+
+// The rows top..bottom moved by `by`: the rows that come in blank cost
+// what drawing them on a blank row does, the rows that arrive where they
+// are wanted save their cost; counted until the gain reaches enough.
+Scroll scroll_of(RowTable& t, int top, int bottom, int by, int enough = 1 << 30)
+{
+    Scroll s{top, bottom, by};
+    const int n = std::abs(by);
+    const int first_blank = by > 0 ? bottom - n + 1 : top;
+    for (int r = first_blank; r < first_blank + n; ++r) s.gain -= cost_blank(t, r) - cost_now(t, r);
+    for (int r = top; r <= bottom && s.gain < enough; ++r)
+        if ((r < first_blank || r >= first_blank + n) && shown_at(t, r, r + by)) s.gain += cost_now(t, r);
+    return s;
+}
+
+// The scroll the program says it made, when it fits the screen; its gain
+// counted as far as enough.
+Scroll told_scroll(RowTable& t, int enough)
+{
+    const RowsMoved& m = t.p->moved;
+    if (m.by == 0 || m.top < 0 || m.bottom >= t.rows || std::abs(m.by) > m.bottom - m.top) return {};
+    return scroll_of(t, m.top, m.bottom, m.by, enough);
+}
+
+// The scroll that saves the most: each run of wanted rows the terminal
+// shows the same distance away, found through the shown rows' hashes. A
+// run starts at its first row that is not blank: blank rows join runs but
+// never start one, so runs of them are not matched again and again.
+Scroll best_scroll(RowTable& t)
+{
+    hash_rows(t);
+    constexpr int buckets = 64;
+    int head[buckets], next[most_screen_rows];
+    std::fill(head, head + buckets, -1);
+    for (int f = t.rows - 1; f >= 0; --f) {
+        next[f] = head[t.shown[f] % buckets];
+        head[t.shown[f] % buckets] = f;
+    }
+    const auto starts_run = [&](int r, int by) {
+        for (int q = r - 1; q >= 0 && shown_at(t, q, q + by); --q)
+            if (t.wanted[q] != t.blank) return false;
+        return true;
     };
     Scroll best;
-    for (int by = 1 - rows; by < rows; ++by) {
-        if (by == 0) continue;
-        const int end = std::min(rows, rows - by);
-        for (int r = std::max(0, -by); r < end;) {
-            if (!shown_at(r, r + by)) {
-                ++r;
-                continue;
-            }
-            const int first = r;
-            int gain = 0;
-            for (; r < end && shown_at(r, r + by); ++r) gain += t.cost_now[r];
-            const int last = r - 1;
-            Scroll s = by > 0 ? Scroll{first, last + by, by} : Scroll{first + by, last, by};
-            const int first_blank = by > 0 ? last + 1 : s.top;
-            const int last_blank = by > 0 ? s.bottom : first - 1;
-            for (int q = first_blank; q <= last_blank; ++q) gain -= t.cost_blank[q] - t.cost_now[q];
-            s.gain = gain;
+    for (int r = 0; r < t.rows; ++r) {
+        if (t.wanted[r] == t.blank) continue;
+        for (int f = head[t.wanted[r] % buckets]; f >= 0; f = next[f]) {
+            const int by = f - r;
+            if (by == 0 || !shown_at(t, r, f) || !starts_run(r, by)) continue;
+            int first = r;
+            while (first > 0 && shown_at(t, first - 1, first - 1 + by)) --first;
+            int last = r;
+            while (last + 1 < t.rows && shown_at(t, last + 1, last + 1 + by)) ++last;
+            const Scroll s = by > 0 ? scroll_of(t, first, last + by, by) : scroll_of(t, first + by, last, by);
             if (s.gain > best.gain) best = s;
         }
     }
@@ -137,17 +262,20 @@ std::string counted(const std::string& one, const std::string& many, int n)
 struct ScrollWay {
     std::string text;   // empty: the terminal has no way
     int row = -1, col = -1;   // the cursor after it
+    int region_top = 0, region_bottom = -1;   // the scroll region after it
 };
 
-void offer(ScrollWay& best, const std::string& text, int row)
+void offer(ScrollWay& best, const ScrollWay& way)
 {
-    if (!best.text.empty() && text.size() >= best.text.size()) return;
-    best = {text, row, row < 0 ? -1 : 0};
+    if (!best.text.empty() && way.text.size() >= best.text.size()) return;
+    best = way;
 }
 
-// The shortest of the terminal's ways to make a scroll: deleting lines at
-// the top (and inserting them back below the rows that move), or a scroll
-// region, or the whole screen's scroll.
+// The shortest of the terminal's ways to make a scroll: in the scroll
+// region set already (the shortest when it is the scroll's), or in one set
+// for it (it stays set for the scrolls
+// that follow), or deleting lines at the top (and inserting them back below
+// the rows that move), or the whole screen's scroll.
 ScrollWay scroll_way(const TerminalView& v, const Capabilities& caps, const Scroll& s)
 {
     const int n = std::abs(s.by);
@@ -158,15 +286,21 @@ ScrollWay scroll_way(const TerminalView& v, const Capabilities& caps, const Scro
     const int cut = s.by > 0 ? s.top : s.bottom - n + 1;
     const int fill = s.by > 0 ? s.bottom - n + 1 : s.top;
     const int edge = s.by > 0 ? s.bottom : s.top;
-    const auto from_here = [&](int row) { return cursor_move(caps, v.row, v.col, row, 0); };
     ScrollWay best;
-    if (to_bottom && !(s.by > 0 ? dl : il).empty()) offer(best, from_here(s.top) + (s.by > 0 ? dl : il), s.top);
-    if (to_bottom && s.top == 0 && !move.empty()) offer(best, from_here(edge) + move, edge);
+    if (!move.empty() && region_set(v) && v.region_top == s.top && v.region_bottom == s.bottom)
+        return {motion(v, caps, edge, 0) + move, edge, 0, s.top, s.bottom};
+    if (!move.empty() && !caps.csr.empty())
+        offer(best, {format(caps.csr, s.top, s.bottom) + cursor_move(caps, -1, -1, edge, 0, {s.top, s.bottom}) + move,
+                     edge, 0, s.top, s.bottom});
+    // The ways of the whole screen's region, put back first when another is set.
+    const std::string whole = region_set(v) ? format(caps.csr, 0, v.rows - 1) : "";
+    const auto from_here = [&](int row) {
+        return whole + (whole.empty() ? cursor_move(caps, v.row, v.col, row, 0) : cursor_move(caps, -1, -1, row, 0));
+    };
+    if (to_bottom && !(s.by > 0 ? dl : il).empty()) offer(best, {from_here(s.top) + (s.by > 0 ? dl : il), s.top, 0});
+    if (to_bottom && s.top == 0 && !move.empty()) offer(best, {from_here(edge) + move, edge, 0});
     if (!dl.empty() && !il.empty())
-        offer(best, from_here(cut) + dl + cursor_move(caps, cut, 0, fill, 0) + il, fill);
-    if (!caps.csr.empty() && !move.empty())
-        offer(best, format(caps.csr, s.top, s.bottom) + cursor_move(caps, -1, -1, edge, 0) + move +
-                        format(caps.csr, 0, v.rows - 1), -1);
+        offer(best, {from_here(cut) + dl + cursor_move(caps, cut, 0, fill, 0) + il, fill, 0});
     return best;
 }
 
@@ -182,25 +316,9 @@ void shift_rows(TerminalView& v, const Scroll& s)
     }
 }
 
-// One scroll when it saves bytes; false when none does. The rows that come
-// in are blank in the terminal's own colours, so the pen is reset first.
-bool scroll_once(TerminalView& v, const Capabilities& caps, const Picture& p, int rows, int cols, std::string& out)
-{
-    const Scroll s = best_scroll(v, p, rows, cols);
-    if (s.by == 0) return false;
-    const ScrollWay way = scroll_way(v, caps, s);
-    const size_t cost = pen_change(caps, v.pen, v.pen_known, Pen{}).size() + way.text.size();
-    if (way.text.empty() || cost >= static_cast<size_t>(s.gain)) return false;
-    set_pen(v, caps, Pen{}, out);
-    out += way.text;
-    v.row = way.row;
-    v.col = way.col;
-    shift_rows(v, s);
-    return true;
-}
-
 void clear_screen(TerminalView& v, const Capabilities& caps, std::string& out)
 {
+    reset_region(v, caps, out);
     set_pen(v, caps, Pen{}, out);
     out += caps.clear;
     const bool cleared = !caps.clear.empty();
@@ -218,7 +336,7 @@ void reach(TerminalView& v, const Capabilities& caps, const Look* want, int row,
         size_t bytes = 0;
         int c = v.col;
         for (; c < col && want[c].pen == v.pen; ++c) bytes += utf8_length(want[c].glyph);
-        if (c == col && bytes <= cursor_move(caps, v.row, v.col, row, col).size()) {
+        if (c == col && bytes <= motion(v, caps, row, col).size()) {
             for (c = v.col; c < col; ++c) append_utf8(out, want[c].glyph);
             v.col = col;
             return;
@@ -232,7 +350,8 @@ void write_cell(TerminalView& v, const Capabilities& caps, const Look& look, int
     set_pen(v, caps, look.pen, out);
     // The bottom right cell of a terminal that wraps at once would scroll
     // the screen: written with the margins off, or not at all.
-    const bool scrolls = row == v.rows - 1 && col == v.cols - 1 && caps.am && !caps.xenl;
+    const bool bottom = row == v.rows - 1 || (region_set(v) && row == v.region_bottom);
+    const bool scrolls = bottom && col == v.cols - 1 && caps.am && !caps.xenl;
     const bool margins_off = scrolls && !caps.rmam.empty() && !caps.smam.empty();
     if (margins_off) out += caps.rmam;
     if (!scrolls || margins_off) append_utf8(out, look.glyph);
@@ -256,6 +375,7 @@ bool erase_saves(const TerminalView& v, const Capabilities& caps, const Look* ha
 void update_row(TerminalView& v, const Capabilities& caps, const Look* want, int row, int cols, std::string& out)
 {
     Look* have = v.cells[row];
+    if (same_cells(have, want, cols)) return;
     int first = 0;
     while (first < cols && have[first] == want[first]) ++first;
     if (first == cols) return;
@@ -274,6 +394,66 @@ void update_row(TerminalView& v, const Capabilities& caps, const Look* want, int
     set_pen(v, caps, Pen{}, out);
     out += caps.el;
     std::fill(have + tail, have + cols, blank_look);
+}
+
+// The scroll when it saves bytes; false when it does not. The rows that
+// come in are blank in the terminal's own colours.
+bool make_scroll(TerminalView& v, const Capabilities& caps, const Scroll& s, std::string& out)
+{
+    if (s.by == 0) return false;
+    const ScrollWay way = scroll_way(v, caps, s);
+    const bool reset = scroll_needs_pen_reset(v, caps);
+    const size_t cost = (reset ? pen_change(caps, v.pen, v.pen_known, Pen{}).size() : 0) + way.text.size();
+    if (way.text.empty() || cost >= static_cast<size_t>(s.gain)) return false;
+    if (reset) set_pen(v, caps, Pen{}, out);
+    out += way.text;
+    v.row = way.row;
+    v.col = way.col;
+    v.region_top = way.region_top;
+    v.region_bottom = way.region_bottom;
+    shift_rows(v, s);
+    return true;
+}
+
+// The first changed cell outside rows top..bottom has the pen the terminal
+// has now.
+bool outside_takes_pen(const TerminalView& v, const Picture& p, int rows, int cols, int top, int bottom)
+{
+    for (int r = 0; r < rows; ++r) {
+        if (r >= top && r <= bottom) continue;
+        for (int c = 0; c < cols; ++c)
+            if (v.cells[r][c] != p.cells[r][c]) return v.pen_known && p.cells[r][c].pen == v.pen;
+    }
+    return false;
+}
+
+// Rows that moved reach the terminal as scrolls: the one the program made,
+// else the best found and up to two more. The rows the first scroll leaves
+// alone are drawn before it when they begin in the pen the last update left
+// (the status line after a scroll, typically), so the pen changes once.
+void scroll_rows(TerminalView& v, const Capabilities& caps, const Picture& p, int rows, int cols, std::string& out)
+{
+    RowTable t;
+    start_table(t, v, p, rows, cols);
+    // Enough that the scroll saves bytes whatever the pen.
+    constexpr int most_pen_bytes = 32;
+    const RowsMoved& told = p.moved;
+    const ScrollWay way = told.by == 0 ? ScrollWay{} : scroll_way(v, caps, {told.top, told.bottom, told.by});
+    Scroll s = told_scroll(t, static_cast<int>(way.text.size()) + most_pen_bytes);
+    const bool as_told = !way.text.empty() && static_cast<size_t>(s.gain) > way.text.size();
+    if (!as_told) s = best_scroll(t);
+    if (s.by == 0) return;
+    if (outside_takes_pen(v, p, rows, cols, s.top, s.bottom))
+        for (int r = 0; r < rows; ++r) {
+            if (r >= s.top && r <= s.bottom) continue;
+            update_row(v, caps, p.cells[r], r, cols, out);
+            row_drawn(t, r);
+        }
+    const int most_scrolls = as_told ? 1 : 3;
+    for (int i = 0; i < most_scrolls && make_scroll(v, caps, s, out); ++i) {
+        shift_hashes(t, s);
+        if (i + 1 < most_scrolls) s = best_scroll(t);
+    }
 }
 
 } // namespace
@@ -296,8 +476,7 @@ void update_view(TerminalView& view, const Capabilities& caps, const Picture& pi
     if (!view.known) {
         clear_screen(view, caps, out);
     } else {
-        constexpr int most_scrolls = 3;
-        for (int i = 0; i < most_scrolls && scroll_once(view, caps, picture, rows, cols, out); ++i) {}
+        scroll_rows(view, caps, picture, rows, cols, out);
     }
     for (int r = 0; r < rows; ++r) update_row(view, caps, picture.cells[r], r, cols, out);
 }
@@ -326,10 +505,13 @@ void reset_modes(TerminalView& view, const Capabilities& caps, std::string& out)
     out += caps.smam + caps.rmir + caps.rmkx;
     if (!caps.rmacs.empty()) out += caps.rmacs + shift_in;
     view.row = view.col = -1;
+    view.region_top = 0;
+    view.region_bottom = -1;
 }
 
 void leave_view(TerminalView& view, const Capabilities& caps, std::string& out)
 {
+    reset_region(view, caps, out);
     set_pen(view, caps, Pen{}, out);
     move_to(view, caps, view.rows - 1, 0, out);
     if (view.cursor_shape != 1) out += caps.cnorm;

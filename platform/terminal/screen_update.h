@@ -1,8 +1,9 @@
 // Bringing the terminal's screen to a wanted picture with few bytes: rows
-// that moved reach it as one scroll, then each row gets only its changed
-// cells, an erase for a blank end, and a pen change only where the pen
-// differs. Attributes and the hidden cursor stay as they are between
-// updates.
+// that moved reach it as one scroll (the one the program made, when it says
+// so, else the best one found), then each row gets only its changed cells,
+// an erase for a blank end, and a pen change only where the pen differs.
+// Attributes, the hidden cursor and the scroll region of the last scroll
+// stay as they are between updates.
 #pragma once
 #include <string>
 #include "platform/pc.h"
@@ -21,10 +22,17 @@ struct Look {
 };
 constexpr Look blank_look{u' ', Pen{}};   // what erasing leaves
 
+// Rows top..bottom that moved up by `by` rows (down when negative) since the
+// last update; by 0: none known.
+struct RowsMoved {
+    int top = 0, bottom = 0, by = 0;
+};
+
 // What the PC screen should look like.
 struct Picture {
     int rows = 0;
     Look cells[most_screen_rows][screen_columns];
+    RowsMoved moved;   // what the program says it scrolled
 };
 
 // What the terminal shows, as far as the writer knows.
@@ -36,16 +44,18 @@ struct TerminalView {
     Pen pen;
     bool pen_known = false;
     int cursor_shape = -1;     // 0 hidden, 1 normal, 2 block; -1 not known
+    // The scroll region set in the terminal; bottom -1: the whole screen.
+    int region_top = 0, region_bottom = -1;
 };
 
-// Nothing known: the next update clears the screen and draws every cell.
+// Nothing known: the next update clears the screen (and puts back the whole
+// screen's scroll region) and draws every cell.
 void forget_view(TerminalView& view, int rows, int cols);
 // Appends to out what brings the view to the picture (its top left part
 // that fits the terminal).
 void update_view(TerminalView& view, const Capabilities& caps, const Picture& picture, std::string& out);
 // Shows the cursor with a shape at (row, col), or hides it where it is.
 void place_cursor(TerminalView& view, const Capabilities& caps, int shape, int row, int col, std::string& out);
-// Normal pen, cursor shown at the bottom left: as the shell expects it.
 // Puts back the modes a full-screen program (a child, or one before ours)
 // may have left, which would move or change what is drawn: the scroll region
 // over the whole screen, origin mode off (both on a terminal with scroll
@@ -53,6 +63,8 @@ void place_cursor(TerminalView& view, const Capabilities& caps, int shape, int r
 // the normal character set (and its first half shifted in). The cursor is
 // then anywhere.
 void reset_modes(TerminalView& view, const Capabilities& caps, std::string& out);
+// Normal pen, the whole screen's scroll region, cursor shown at the bottom
+// left: as the shell expects it.
 void leave_view(TerminalView& view, const Capabilities& caps, std::string& out);
 
 } // namespace platform::terminal

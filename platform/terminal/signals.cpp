@@ -28,6 +28,7 @@ constexpr int ignored_signals[] = {SIGPIPE, SIGXFSZ};
 constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
 
 sigset_t handled;   // every noted signal, blocked around the waits' checks
+sigset_t unhandled; // every other signal
 
 // For the fatal-signal restore, which may only use async-signal-safe calls.
 termios fatal_mode;
@@ -103,6 +104,9 @@ void install_signal_handlers()
         sigaddset(&handled, sig);
     }
     for (int sig : ignored_signals) set_handler(sig, SIG_IGN, 0);
+    sigfillset(&unhandled);
+    for (int sig = 1; sig < NSIG; ++sig)
+        if (sigismember(&handled, sig)) sigdelset(&unhandled, sig);
     stack_t alt;
     alt.ss_sp = fatal_stack;
     alt.ss_size = sizeof fatal_stack;
@@ -155,9 +159,8 @@ void wait_for_event(bool watch_input, int timeout_ms)
     pthread_sigmask(SIG_BLOCK, &handled, &before);
     // Blocked from the check to the sleep, delivered inside it: none is missed.
     if (!anything_noted()) {
-        sigset_t during = before;
-        for (int sig = 1; sig < NSIG; ++sig)
-            if (sigismember(&handled, sig)) sigdelset(&during, sig);
+        sigset_t during;
+        sigandset(&during, &before, &unhandled);
         pollfd input{STDIN_FILENO, POLLIN, 0};
         timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
         ppoll(watch_input ? &input : nullptr, watch_input ? 1 : 0, timeout_ms < 0 ? nullptr : &limit, &during);

@@ -82,14 +82,6 @@ std::string unknown_terminal_reason()
            "\" (TERM); set TERM to a type that infocmp knows, for example TERM=xterm-256color";
 }
 
-// A fatal signal puts back the shell's mode, normal colours, the cursor and
-// the normal screen.
-void prepare_fatal_signal_restore(const terminal::Capabilities& caps)
-{
-    const std::string text = caps.sgr0 + caps.cnorm + caps.rmcup + "\r\n";
-    terminal::prepare_fatal_restore(terminal::shell_mode(), text.c_str());
-}
-
 void restore_at_exit() { terminal::screen_leave(); }
 
 } // namespace
@@ -108,7 +100,6 @@ void terminal_start(int argc, char** argv)
     const char* no_color = std::getenv("NO_COLOR");
     const bool colour = caps.colours >= 8 && !(no_color && *no_color);
     terminal::screen_start(caps, colour);
-    prepare_fatal_signal_restore(caps);
     std::atexit(restore_at_exit);
 
     // A monochrome display on a VGA starts in mode 7, as its BIOS sets it.

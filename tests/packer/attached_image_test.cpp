@@ -82,6 +82,26 @@ TEST_P(DamagedImages, AreRefused)
 
 INSTANTIATE_TEST_SUITE_P(BookImage, DamagedImages, ::testing::ValuesIn(damages), case_name);
 
+TEST(BookImage, TheCheckIsTheStandardCrc32)
+{
+    const std::string digits = "123456789";
+    const auto* bytes = reinterpret_cast<const uint8_t*>(digits.data());
+    EXPECT_EQ(platform::crc32(bytes, 9), 0xCBF43926u);
+    EXPECT_EQ(platform::crc32(bytes, 0), 0u);
+    // Every length about the eight bytes taken at a time, against the
+    // byte-at-a-time definition.
+    std::vector<uint8_t> data(40);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (size_t n = 0; n <= data.size(); ++n) {
+        uint32_t crc = 0xFFFFFFFFu;
+        for (size_t i = 0; i < n; ++i) {
+            crc ^= data[i];
+            for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+        }
+        EXPECT_EQ(platform::crc32(data.data(), n), ~crc) << n << " bytes";
+    }
+}
+
 TEST(BookImage, ASoundImageReadsBack)
 {
     const std::vector<uint8_t> image = sound_image();

@@ -41,6 +41,8 @@ TEST(HostFind, DosWildcards)
         {"*", all},
         {"*.EXE", {"prog.exe"}},
         {"PROG.EXE", {"prog.exe"}},
+        {"DATA.TXT", {"Data.TXT"}},
+        {"data.txt", {"Data.TXT"}},
         {"prog.ex?", {"prog.exe"}},
         {"prog.exe?", {}},
         {"x?.txt", {"x1.txt"}},
@@ -87,6 +89,14 @@ TEST(HostFind, DirectoriesAndHiddenNamesOnlyWhenAskedFor)
     ASSERT_EQ(find_first(".hidden", attr_hidden, &f), dos_ok);
     EXPECT_EQ(f.attr, attr_hidden);
     find_close(&f);
+}
+
+TEST(HostFind, ANameMissingOnceIsFoundOnceThere)
+{
+    HostTestDir d;
+    EXPECT_EQ(find_all("LATER.TXT", 0), Names{});
+    d.put("Later.Txt", "");
+    EXPECT_EQ(find_all("LATER.TXT", 0), Names{"Later.Txt"});
 }
 
 TEST(HostFind, TheDirectoryPartIsFoundLikeAFileName)

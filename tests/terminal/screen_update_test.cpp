@@ -82,9 +82,11 @@ struct Changes {
         put_text(p, p.rows - 1, 1, words(78), status);
     }
 
-    // Rows top..bottom move by n (up when positive); new text comes in.
-    void scroll(Picture& p, int top, int bottom, int n)
+    // Rows top..bottom move by n (up when positive); new text comes in. The
+    // program says so, or not.
+    void scroll(Picture& p, int top, int bottom, int n, bool told)
     {
+        if (told) p.moved = {top, bottom, n};
         Picture old = p;
         for (int r = top; r <= bottom; ++r) {
             const int from = r + n;
@@ -97,12 +99,13 @@ struct Changes {
     {
         Picture& p = w.picture;
         const int text_rows = p.rows - 2;
+        p.moved = {};
         switch (below(8)) {
-        case 0: scroll(p, 1, p.rows - 2, below(2) ? 1 : -1); break;
-        case 1: scroll(p, 1, p.rows - 2, (below(2) ? 1 : -1) * (1 + below(text_rows - 1))); break;
+        case 0: scroll(p, 1, p.rows - 2, below(2) ? 1 : -1, true); break;
+        case 1: scroll(p, 1, p.rows - 2, (below(2) ? 1 : -1) * (1 + below(text_rows - 1)), below(2)); break;
         case 2: {
             const int top = below(p.rows), bottom = top + below(p.rows - top);
-            if (bottom > top) scroll(p, top, bottom, (below(2) ? 1 : -1) * (1 + below(bottom - top)));
+            if (bottom > top) scroll(p, top, bottom, (below(2) ? 1 : -1) * (1 + below(bottom - top)), below(2));
             break;
         }
         case 3:
@@ -138,8 +141,6 @@ void expect_shown(const Terminal& t, const Wanted& w, const std::string& what)
             ASSERT_TRUE(shown == wanted) << what << ": row " << r << " column " << c << " shows "
                                          << shown.glyph << ", wanted " << wanted.glyph;
         }
-    ASSERT_EQ(t.top, 0) << what << ": a scroll region was left set";
-    ASSERT_EQ(t.bottom, t.rows - 1) << what;
     ASSERT_EQ(t.cursor_visible, w.shape != 0) << what;
     if (w.shape == 0) return;
     ASSERT_EQ(t.row, w.row) << what;
@@ -200,6 +201,11 @@ TEST(ScreenUpdate, ATerminalThatObeysTheBytesShowsThePicture)
             if (HasFatalFailure()) return;
             changes.change(w);
         }
+        std::string out;
+        leave_view(view, s.caps, out);
+        terminal.feed(out);
+        EXPECT_EQ(terminal.top, 0) << s.name << ": a scroll region was left set";
+        EXPECT_EQ(terminal.bottom, terminal.rows - 1) << s.name;
     }
 }
 
@@ -221,13 +227,21 @@ Wanted page(int first_line)
     return w;
 }
 
+// page(first_line) reached by the Down the program tells of.
+Wanted told_down(int first_line)
+{
+    Wanted w = page(first_line);
+    w.picture.moved = {1, 23, 1};
+    return w;
+}
+
 TEST(ScreenUpdate, UsualChangesCostFewBytes)
 {
     const Capabilities caps = test_terminal::xterm_like();
     struct Case {
         const char* what;
-        Wanted before, after;
-        size_t most_bytes;
+        std::vector<Wanted> steps;   // the first is drawn, the others count
+        size_t most_bytes;           // for each, on average
     };
     Wanted shorter = page(100);
     blank_rows(shorter.picture, 5, 5);
@@ -235,21 +249,24 @@ TEST(ScreenUpdate, UsualChangesCostFewBytes)
     Wanted cell = page(100);
     cell.picture.cells[24][79] = Look{u'*', pen(15, 4)};
     const Case cases[] = {
-        {"nothing changed", page(100), page(100), 0},
-        // The new row of 36 characters, a scroll and the status digit; no repaint.
-        {"one row scrolled in", page(100), page(101), 36 + 35},
-        {"one cell in its own colours", page(100), cell, 20},
-        {"a row cut short", page(100), shorter, 5 + 15},
+        {"nothing changed", {page(100), page(100)}, 0},
+        // The new row of 36 characters, the scroll and the status digit; no repaint.
+        {"one row scrolled in, as told",
+         {page(100), told_down(101), told_down(102), told_down(103), told_down(104), told_down(105)}, 36 + 17},
+        {"one row scrolled in, found", {page(100), page(101)}, 36 + 35},
+        {"one cell in its own colours", {page(100), cell}, 20},
+        {"a row cut short", {page(100), shorter}, 5 + 15},
     };
     for (const Case& c : cases) {
         Terminal terminal(25, 80);
         TerminalView view;
         forget_view(view, 25, 80);
-        terminal.feed(update(view, caps, c.before));
-        const std::string bytes = update(view, caps, c.after);
+        terminal.feed(update(view, caps, c.steps[0]));
+        std::string bytes;
+        for (size_t i = 1; i < c.steps.size(); ++i) bytes += update(view, caps, c.steps[i]);
         terminal.feed(bytes);
-        expect_shown(terminal, c.after, c.what);
-        EXPECT_LE(bytes.size(), c.most_bytes) << c.what << ": " << testing::PrintToString(bytes);
+        expect_shown(terminal, c.steps.back(), c.what);
+        EXPECT_LE(bytes.size(), c.most_bytes * (c.steps.size() - 1)) << c.what << ": " << testing::PrintToString(bytes);
     }
 }
 

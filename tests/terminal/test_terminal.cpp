@@ -179,8 +179,9 @@ struct Machine {
         case 'H': go(number(p, 0, 1) - 1, number(p, 1, 1) - 1); break;
         case 'd': go(n - 1, t.col); break;
         case 'G': go(t.row, n - 1); break;
-        case 'A': go(t.row - n, t.col); break;
-        case 'B': go(t.row + n, t.col); break;
+        // Moves up and down stop at the scroll region's margins.
+        case 'A': go(t.row >= t.top ? std::max(t.row - n, t.top) : t.row - n, t.col); break;
+        case 'B': go(t.row <= t.bottom ? std::min(t.row + n, t.bottom) : t.row + n, t.col); break;
         case 'C': go(t.row, t.col + n); break;
         case 'D': go(t.row, t.col - n); break;
         case 'K': std::fill(row_at(t.row) + t.col, row_at(t.row) + t.cols, erased()); t.wrap_pending = false; break;
