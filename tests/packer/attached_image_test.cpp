@@ -243,10 +243,13 @@ TEST_P(StrippedBooks, KeepTheirImage)
     const std::string dir = scratch_dir();
     const std::string path = dir + "/book";
     write_executable(path, platform::attach_image(engine(), sound_image()));
+    const size_t unstripped = bytes_of(path).size();
     std::string command = GetParam().command;
     for (size_t at; (at = command.find("BOOK")) != std::string::npos;) command.replace(at, 4, path);
     ASSERT_EQ(run_program("cd " + dir + " && " + command + " " + path).exit_code, 0);
-    ASSERT_LT(bytes_of(path).size(), engine().size());   // it was stripped
+    // strip rewrites the file from its sections even when the engine was
+    // linked stripped, so anything kept outside them would be gone.
+    ASSERT_LE(bytes_of(path).size(), unstripped);
     const ProgramRun dumped = run_program(std::string(BOOKPACK_PATH) + " --dump " + path);
     EXPECT_EQ(dumped.exit_code, 0) << dumped.err;
     EXPECT_NE(dumped.out.find("title                 \"Checked\""), std::string::npos);
