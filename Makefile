@@ -15,14 +15,15 @@ demo:
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Each fuzzer for FUZZ_SECONDS, one after the other; what they find is kept
-# in $(BUILD)/fuzzing/*/found/.
+# Each fuzzer for FUZZ_SECONDS in FUZZ_WORKERS processes, one fuzzer after
+# the other; what they find is kept in $(BUILD)/fuzzing/*/found/.
 FUZZ_SECONDS ?= 600
-FUZZERS = book_source book_image key_decoder
+FUZZ_WORKERS ?= 4
+FUZZERS = book_source book_image key_decoder runpick_config
 fuzz: build
 	@for f in $(FUZZERS); do \
 	    tests/fuzz/run_fuzzer.sh $(BUILD)/sanitized/tests/fuzz/fuzz_$$f tests/fuzz/corpus/$$f \
-	        $(BUILD)/fuzzing/$$f $(FUZZ_SECONDS) || exit 1; \
+	        $(BUILD)/fuzzing/$$f $(FUZZ_SECONDS) $(FUZZ_WORKERS) || exit 1; \
 	done
 
 # The random-key soak of the viewer and of runpick, SOAK_SECONDS each; it

@@ -1,4 +1,5 @@
 #include "packer/book_packer.h"
+#include <algorithm>
 #include "common/book_codes.h"
 #include "common/phrase_table.h"
 #include "packer/phrase_packing.h"
@@ -93,21 +94,6 @@ bool lay_out_blocks(const std::vector<std::string>& stored, size_t book_lines,
     return true;
 }
 
-bool check_line_counts(const BookSource& src, std::vector<SourceError>& errors)
-{
-    if (src.lines.size() > max_lines) {
-        errors.push_back({src.lines[max_lines].pos,
-                          "the book has more than 16800 lines (a marker line before each section counts)"});
-        return false;
-    }
-    if (src.lines.size() + src.menu_lines.size() > max_lines) {
-        errors.push_back({src.menu_lines[max_lines - src.lines.size()].pos,
-                          "the book and its text menu have more than 16800 lines"});
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 std::string stored_line(const SourceLine& line, uint8_t hidden_char)
@@ -120,19 +106,26 @@ std::string stored_line(const SourceLine& line, uint8_t hidden_char)
     return out + static_cast<char>(end_of_line);
 }
 
-PackResult pack_book(const std::string& source_text)
+PackResult pack_book(const SourceRead& read)
 {
     PackResult result;
-    BookSource src = read_book_source(source_text, result.errors);
-    if (!result.errors.empty() || !check_line_counts(src, result.errors)) return result;
+    BookSource src = read_book_source(read, result);
+    if (!result.errors.empty() || result.read_error != 0) return result;
     BookHeader& h = *src.book.header;
     if (!choose_hidden_char(src, h.hidden_char)) {
         result.errors.push_back({src.end, "the book uses every code that could be its hidden character"});
         return result;
     }
+    // Each line's source form goes as its stored form comes, so that the
+    // book is held about once.
     std::vector<std::string> stored;
-    for (const auto* group : {&src.lines, &src.menu_lines})
-        for (const SourceLine& line : *group) stored.push_back(stored_line(line, h.hidden_char));
+    stored.reserve(src.lines.size() + src.menu_lines.size());
+    for (auto* group : {&src.lines, &src.menu_lines})
+        for (SourceLine& line : *group) {
+            stored.push_back(stored_line(line, h.hidden_char));
+            std::string().swap(line.text);
+            std::vector<PictureCell>().swap(line.cells);
+        }
     std::vector<uint16_t> block_last_lines;
     size_t failing = 0;
     if (!lay_out_blocks(stored, src.lines.size(), block_last_lines, failing)) {
@@ -151,4 +144,15 @@ PackResult pack_book(const std::string& source_text)
     }
     result.book = std::move(src.book);
     return result;
+}
+
+PackResult pack_book(const std::string& source_text)
+{
+    size_t done = 0;
+    return pack_book([&](char* to, size_t size) {
+        const size_t count = std::min(size, source_text.size() - done);
+        source_text.copy(to, count, done);
+        done += count;
+        return static_cast<long>(count);
+    });
 }

@@ -6,11 +6,12 @@
 #include "packer/book_source.h"
 #include "platform/book/book_container.h"
 
-struct PackResult {
+// The book is packed when errors is empty and no read failed.
+struct PackResult : SourceReport {
     platform::StoredBook book;
-    std::vector<SourceError> errors;     // empty when the book was packed
 };
 
+PackResult pack_book(const SourceRead& read);
 PackResult pack_book(const std::string& source_text);
 
 // The stored form of one line, ending with byte 13.

@@ -1,9 +1,11 @@
 // Reading a book source: directives, text lines with their markup, picture
 // lines, the text-form menu and sections.
 #include "packer/book_source.h"
+#include <cerrno>
 #include <cstdio>
 #include <set>
 #include "common/book_codes.h"
+#include "common/cp437.h"
 #include "packer/unicode_cp437.h"
 
 namespace {
@@ -16,21 +18,27 @@ constexpr size_t max_menu_lines = 50;
 using Chars = std::u32string;
 
 struct Reader {
-    Reader(BookSource& s, std::vector<SourceError>& e) : src(s), errors(e) {}
+    Reader(BookSource& s, SourceReport& e) : src(s), report(e) {}
     BookSource& src;
-    std::vector<SourceError>& errors;
+    SourceReport& report;
     int line = 0;
+    bool stopped = false;           // a limit was passed: nothing more is read
     bool in_menu = false;
     bool in_picture = false;
     int picture_attr = -1;          // the picture's own colour; -1 when none
     SourcePos menu_pos, picture_pos;
     bool menu_seen = false;
     std::set<std::string> given;    // directives that may be given once
+    std::set<char32_t> stood_in;    // characters already warned about
     int shift = 0;                  // columns dropped from the line's start ("@@")
 
     void error(int col, const std::string& message)
     {
-        errors.push_back({{line, col + shift}, message});
+        report.errors.push_back({{line, col + shift}, message});
+    }
+    void warning(int col, const std::string& message)
+    {
+        report.warnings.push_back({{line, col + shift}, message});
     }
     SourcePos pos(int col) const { return {line, col}; }
     std::vector<SourceLine>& target() { return in_menu ? src.menu_lines : src.lines; }
@@ -51,10 +59,42 @@ std::string describe(char32_t ch)
                                    : std::string("'") + utf8_of(ch) + "' (" + code + ")";
 }
 
-// A character as code page 437, or an error at its column.
-bool encode(Reader& r, char32_t ch, int col, uint8_t& byte)
+// Typographic characters that code page 437 lacks, written in its nearest
+// form. The PC's glyphs for sharp s and micro serve for beta and mu.
+struct StandIn {
+    char32_t ch;
+    const char* bytes;
+};
+constexpr StandIn stand_ins[] = {
+    {U'\u201C', "\""}, {U'\u201D', "\""}, {U'\u201E', "\""}, {U'\u2018', "'"},
+    {U'\u2019', "'"},  {U'\u201A', "'"},  {U'\u2013', "-"},  {U'\u2014', "--"},
+    {U'\u2212', "-"},  {U'\u2026', "..."}, {U'\u03B2', "\xE1"}, {U'\u03BC', "\xE6"},
+};
+
+std::string unicode_of(const std::string& cp437)
 {
-    if (ch >= 0x20 && ch != 0x7F && cp437_of(ch, byte)) return true;
+    std::string s;
+    for (char b : cp437) append_utf8(s, cp437_unicode[static_cast<uint8_t>(b)]);
+    return s;
+}
+
+// A character as code page 437 bytes (a stand-in, with a warning the first
+// time, for a typographic one), or an error at its column.
+bool encode(Reader& r, char32_t ch, int col, std::string& bytes)
+{
+    uint8_t byte;
+    if (ch >= 0x20 && ch != 0x7F && cp437_of(ch, byte)) {
+        bytes.assign(1, static_cast<char>(byte));
+        return true;
+    }
+    for (const StandIn& s : stand_ins) {
+        if (s.ch != ch) continue;
+        bytes = s.bytes;
+        if (r.stood_in.insert(ch).second)
+            r.warning(col, describe(ch) + " has no code page 437 form: written as '" + unicode_of(bytes) +
+                               "' here and wherever it appears");
+        return true;
+    }
     r.error(col, describe(ch) + " has no code page 437 form");
     return false;
 }
@@ -88,7 +128,7 @@ struct Markup {
 constexpr Markup named_codes[] = {{"tab", tab_code}, {"ff", form_feed}};
 
 // Reads the markup at s[i] == '{'; appends its byte and returns the index
-// after it, or 0 after an error.
+// after it (after the '{' alone, or the unknown name, when it is wrong).
 size_t read_brace(Reader& r, const Chars& s, size_t i, int& open, int& open_col, std::string& out)
 {
     const int col = static_cast<int>(i) + 1;
@@ -99,7 +139,7 @@ size_t read_brace(Reader& r, const Chars& s, size_t i, int& open, int& open_col,
     if (i + 2 < s.size() && s[i + 1] >= '1' && s[i + 1] <= '3' && s[i + 2] == ':') {
         if (open != 0) {
             r.error(col, "a highlight cannot start inside another");
-            return 0;
+            return i + 3;
         }
         open = static_cast<int>(s[i + 1] - '0');
         open_col = col;
@@ -116,7 +156,7 @@ size_t read_brace(Reader& r, const Chars& s, size_t i, int& open, int& open_col,
             }
     }
     r.error(col, "unknown markup after '{' (write {{ for a brace)");
-    return 0;
+    return close == Chars::npos ? i + 1 : close + 1;
 }
 
 // Reads the markup at s[i] == '}'.
@@ -128,7 +168,7 @@ size_t read_close(Reader& r, const Chars& s, size_t i, int& open, std::string& o
     }
     if (open == 0) {
         r.error(static_cast<int>(i) + 1, "'}' closes no highlight (write }} for a brace)");
-        return 0;
+        return i + 1;
     }
     out += static_cast<char>(highlight_off[open]);
     open = 0;
@@ -152,14 +192,49 @@ bool has_code(const std::string& text, size_t count)
     return false;
 }
 
+// One character of a text line as its bytes; an error for one that cannot
+// stand there.
+void text_char(Reader& r, char32_t ch, int col, std::string& out)
+{
+    std::string bytes;
+    if (!encode(r, ch, col, bytes)) return;
+    const auto byte = static_cast<uint8_t>(bytes[0]);
+    if (bytes.size() == 1 && is_text_code(byte)) {
+        r.error(col, std::string("'") + utf8_of(ch) + "' (code " + std::to_string(byte) +
+                         ") has a meaning of its own in a text line; show it in a picture");
+        return;
+    }
+    out += bytes;
+}
+
+// The rules for a whole text line: its first character, a launch command.
+void check_text_line(Reader& r, SourceLine& line)
+{
+    const std::string& out = line.text;
+    if (!out.empty() && out[0] == 27) {
+        r.error(1, "a text line cannot begin with '\u2190' (code 27 marks a picture line); "
+                   "show it in a picture");
+    } else if (out.compare(0, 3, "-C-") == 0) {
+        line.kept = 3;
+    } else if (out.compare(0, 2, "[X") == 0) {
+        line.kept = launch_command_length(out);
+        if (line.kept == 0)
+            r.error(1, "a launch line needs a ':' and then a ']' after its command");
+        else if (has_code(out, line.kept))
+            r.error(1, "a launch command cannot hold a highlight, a tab or a form feed");
+    }
+}
+
+// A text line; every mistake on it is reported, up to the place where it
+// grows longer than a line may be.
 void text_line(Reader& r, const Chars& s)
 {
     SourceLine line;
     line.pos = r.pos(1);
     std::string& out = line.text;
+    const size_t errors_before = r.report.errors.size();
     int open = 0, open_col = 0, expanded = 0;
-    size_t i = 0;
-    while (i < s.size()) {
+    for (size_t i = 0; i < s.size();) {
         const char32_t ch = s[i];
         const int col = static_cast<int>(i) + 1;
         const size_t before = out.size();
@@ -171,46 +246,18 @@ void text_line(Reader& r, const Chars& s)
             out += static_cast<char>(ch == '\t' ? 9 : 12);
             ++i;
         } else {
-            uint8_t byte;
-            if (!encode(r, ch, col, byte)) return;
-            if (is_text_code(byte)) {
-                r.error(col, std::string("'") + utf8_of(ch) + "' (code " + std::to_string(byte) +
-                                 ") has a meaning of its own in a text line; show it in a picture");
-                return;
-            }
-            out += static_cast<char>(byte);
+            text_char(r, ch, col, out);
             ++i;
         }
-        if (i == 0) return;
         for (size_t k = before; k < out.size(); ++k) expanded += out[k] == 9 ? 8 : 1;
         if (expanded > max_expanded) {
             r.error(col, "the line is longer than 255 characters when expanded");
-            return;
+            break;
         }
     }
-    if (open != 0) {
-        r.error(open_col, "the highlight is not closed on its line");
-        return;
-    }
+    if (open != 0 && expanded <= max_expanded) r.error(open_col, "the highlight is not closed on its line");
     if (out.empty() && !r.in_menu && r.src.lines.empty()) return;   // blank lines before the book
-    if (!out.empty() && out[0] == 27) {
-        r.error(1, "a text line cannot begin with '\u2190' (code 27 marks a picture line); "
-                   "show it in a picture");
-        return;
-    }
-    if (out.compare(0, 3, "-C-") == 0) {
-        line.kept = 3;
-    } else if (out.compare(0, 2, "[X") == 0) {
-        line.kept = launch_command_length(out);
-        if (line.kept == 0) {
-            r.error(1, "a launch line needs a ':' and then a ']' after its command");
-            return;
-        }
-        if (has_code(out, line.kept)) {
-            r.error(1, "a launch command cannot hold a highlight, a tab or a form feed");
-            return;
-        }
-    }
+    if (r.report.errors.size() == errors_before) check_text_line(r, line);
     r.target().push_back(line);
 }
 
@@ -226,6 +273,8 @@ bool has_colour_switch(const Chars& s)
     return false;
 }
 
+// A picture line; every mistake on it is reported, a character without a
+// colour once, up to the place where it grows longer than a line may be.
 void picture_line(Reader& r, const Chars& s)
 {
     SourceLine line;
@@ -233,36 +282,41 @@ void picture_line(Reader& r, const Chars& s)
     line.kind = SourceLineKind::picture;
     line.with_attr = r.picture_attr >= 0 || has_colour_switch(s);
     int attr = r.picture_attr;
+    bool colourless = false;
     for (size_t i = 0; i < s.size();) {
         const int col = static_cast<int>(i) + 1;
-        char32_t ch = s[i];
+        const char32_t ch = s[i];
         const bool doubled = i + 1 < s.size() && s[i + 1] == ch;
         if (ch == '{' && !doubled) {
-            attr = attribute_at(s, i + 1);
-            if (attr < 0 || i + 3 >= s.size() || s[i + 3] != '}') {
+            const int given = attribute_at(s, i + 1);
+            if (given < 0 || i + 3 >= s.size() || s[i + 3] != '}') {
                 r.error(col, "a picture colour is written {1F}: two hex digits in braces "
                              "(write {{ for a brace)");
-                return;
+                const size_t close = s.find('}', i);
+                i = close == Chars::npos ? i + 1 : close + 1;
+                continue;
             }
+            attr = given;
             i += 4;
             continue;
         }
         if (ch == '}' && !doubled) {
             r.error(col, "a '}' in a picture is written }}");
-            return;
+            ++i;
+            continue;
         }
         i += (ch == '{' || ch == '}') ? 2 : 1;
-        uint8_t byte;
-        if (!encode(r, ch, col, byte)) return;
-        if (line.with_attr && attr < 0) {
+        std::string bytes;
+        if (!encode(r, ch, col, bytes)) continue;
+        if (line.with_attr && attr < 0 && !colourless) {
             r.error(col, "this character has no colour: give the picture one (@picture 1F) "
                          "or start the line with one ({1F})");
-            return;
+            colourless = true;
         }
-        line.cells.push_back({static_cast<uint8_t>(attr < 0 ? 0 : attr), byte});
+        for (char b : bytes) line.cells.push_back({static_cast<uint8_t>(attr < 0 ? 0 : attr), static_cast<uint8_t>(b)});
         if (line.cells.size() > max_expanded) {
             r.error(col, "the line is longer than 255 characters");
-            return;
+            break;
         }
     }
     r.target().push_back(line);
@@ -279,15 +333,15 @@ struct Args {
 template <int N>
 void header_string(Reader& r, const Args& a, const char* what, PString<N>& field)
 {
-    std::string bytes;
+    std::string bytes, one;
     for (size_t i = 0; i < a.text.size(); ++i) {
-        uint8_t byte;
-        if (!encode(r, a.text[i], a.col + static_cast<int>(i), byte)) return;
-        if (i == N) {
-            r.error(a.col + N, std::string(what) + " is longer than " + std::to_string(N) + " characters");
-            return;
+        const int col = a.col + static_cast<int>(i);
+        if (!encode(r, a.text[i], col, one)) continue;
+        if (bytes.size() + one.size() > N) {
+            r.error(col, std::string(what) + " is longer than " + std::to_string(N) + " characters");
+            break;
         }
-        bytes += static_cast<char>(byte);
+        bytes += one;
     }
     field.assign(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
 }
@@ -502,20 +556,23 @@ void directive(Reader& r, const Chars& s)
 
 // --- lines --------------------------------------------------------------
 
-// The characters of one source line; false after an error.
-bool decode_line(Reader& r, const std::string& bytes, Chars& s)
+// The characters of one source line; bytes that are not UTF-8 are reported
+// (a run of them once) and left out.
+void decode_line(Reader& r, const std::string& bytes, Chars& s)
 {
     s.clear();
+    bool in_bad_run = false;
     for (size_t pos = 0; pos < bytes.size();) {
         char32_t ch;
         if (!next_utf8(bytes, pos, ch)) {
-            r.error(static_cast<int>(s.size()) + 1, "the source is not valid UTF-8 here");
-            return false;
+            if (!in_bad_run) r.error(static_cast<int>(s.size()) + 1, "the source is not valid UTF-8 here");
+            in_bad_run = true;
+            continue;
         }
+        in_bad_run = false;
         if (ch == 0xFEFF && r.line == 1 && s.empty()) continue;   // byte order mark
         s += ch;
     }
-    return true;
 }
 
 void source_line(Reader& r, Chars& s)
@@ -551,42 +608,121 @@ void default_settings(BookHeader& h)
     h.phrases_packed = 1;
 }
 
+// The section menu's room for a name: with 17 to 32 sections two columns
+// hold up to 38 characters between the frame's sides; with 33 or more the
+// menu cuts names to 22.
+void check_section_widths(Reader& r)
+{
+    const BookHeader& h = header(r);
+    const int n = h.section_count;
+    if (n < 17) return;
+    const int room = n <= 32 ? 38 : 22;
+    for (int i = 0; i < n; ++i) {
+        const int length = h.section_names[i].len;
+        if (length <= room) continue;
+        const std::string what = "the section name has " + std::to_string(length) + " characters; with " +
+                                 std::to_string(n) + " sections the section menu ";
+        r.report.warnings.push_back(
+            {r.src.section_pos[i], what + (n <= 32 ? "has room for 38, and the name runs over its frame"
+                                                   : "cuts names to 22 characters")});
+    }
+}
+
 void check_end(Reader& r)
 {
+    auto& errors = r.report.errors;
     const auto unclosed = [&](SourcePos at, const char* what) {
-        r.errors.push_back({at, std::string(what) + " is not closed by @end"});
+        errors.push_back({at, std::string(what) + " is not closed by @end"});
     };
     if (r.in_picture) unclosed(r.picture_pos, "@picture");
     if (r.in_menu) unclosed(r.menu_pos, "@menu");
     if (r.src.menu_lines.size() > max_menu_lines)
-        r.errors.push_back({r.src.menu_lines[max_menu_lines].pos,
-                            "the text menu has more than 50 lines (a screen holds 50)"});
-    if (r.src.lines.empty()) r.errors.push_back({r.src.end, "the book has no lines"});
+        errors.push_back({r.src.menu_lines[max_menu_lines].pos,
+                          "the text menu has more than 50 lines (a screen holds 50)"});
+    if (r.src.lines.empty()) errors.push_back({r.src.end, "the book has no lines"});
     for (size_t i = 0; i < r.src.section_first.size(); ++i)
         if (r.src.section_first[i] >= r.src.lines.size())
-            r.errors.push_back({r.src.section_pos[i], "the section has no lines"});
+            errors.push_back({r.src.section_pos[i], "the section has no lines"});
+    check_section_widths(r);
+}
+
+// After each source line, the limits that end the reading: the lines a book
+// holds, and the number of errors worth reading.
+void check_limits(Reader& r)
+{
+    const size_t lines = r.src.lines.size(), all = lines + r.src.menu_lines.size();
+    auto& errors = r.report.errors;
+    if (lines > max_lines) {
+        errors.push_back({r.src.lines[max_lines].pos,
+                          "the book has more than 16800 lines (a marker line before each section counts)"});
+        r.stopped = true;
+    } else if (all > max_lines) {
+        errors.push_back({r.src.menu_lines[max_lines - lines].pos,
+                          "the book and its text menu have more than 16800 lines"});
+        r.stopped = true;
+    } else if (errors.size() >= max_errors) {
+        errors.push_back({r.pos(1), "more than " + std::to_string(max_errors) + " errors: reading stops here"});
+        r.stopped = true;
+    }
+}
+
+// A line longer than any sound one ends the reading; the column is the
+// character at which it passed the limit.
+bool too_long(Reader& r, const std::string& bytes)
+{
+    if (bytes.size() <= max_source_line) return false;
+    int col = 1;
+    for (size_t i = 0; i < max_source_line; ++i) col += (static_cast<uint8_t>(bytes[i]) & 0xC0) != 0x80;
+    r.report.errors.push_back(
+        {{r.line + 1, col}, "the line is longer than " + std::to_string(max_source_line) + " bytes: reading stops here"});
+    r.stopped = true;
+    return true;
+}
+
+void take_line(Reader& r, std::string& bytes, Chars& chars)
+{
+    if (too_long(r, bytes)) return;
+    if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
+    ++r.line;
+    r.shift = 0;
+    decode_line(r, bytes, chars);
+    source_line(r, chars);
+    check_limits(r);
 }
 
 } // namespace
 
-BookSource read_book_source(const std::string& text, std::vector<SourceError>& errors)
+BookSource read_book_source(const SourceRead& read, SourceReport& report)
 {
     BookSource src;
     src.book = platform::empty_book();
     default_settings(*src.book.header);
-    Reader r(src, errors);
+    Reader r(src, report);
     Chars chars;
-    for (size_t start = 0; start < text.size();) {
-        size_t stop = text.find('\n', start);
-        if (stop == std::string::npos) stop = text.size();
-        std::string bytes = text.substr(start, stop - start);
-        if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
-        start = stop + 1;
-        ++r.line;
-        r.shift = 0;
-        if (decode_line(r, bytes, chars)) source_line(r, chars);
+    std::string pending;
+    std::vector<char> buffer(max_source_line);
+    for (bool ended = false; !ended && !r.stopped;) {
+        const long count = read(buffer.data(), buffer.size());
+        if (count < 0) {
+            report.read_error = errno != 0 ? errno : EIO;
+            return src;
+        }
+        ended = count == 0;
+        const char* start = buffer.data();
+        const char* const stop = start + count;
+        for (const char* p = start; p < stop && !r.stopped; ++p) {
+            if (*p != '\n') continue;
+            pending.append(start, p);
+            take_line(r, pending, chars);
+            pending.clear();
+            start = p + 1;
+        }
+        if (r.stopped) break;
+        pending.append(start, stop);
+        if (too_long(r, pending) || !ended || pending.empty()) continue;
+        take_line(r, pending, chars);   // the last line, without a line end
     }
     src.end = {r.line + 1, 1};
-    check_end(r);
+    if (!r.stopped) check_end(r);
     return src;
 }

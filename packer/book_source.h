@@ -3,6 +3,7 @@
 // book in code page 437, not yet packed.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 #include "platform/book/book_container.h"
@@ -46,6 +47,20 @@ struct BookSource {
     SourcePos end;                       // just past the last source line
 };
 
-// Reads a source text. Every problem found is added to errors (the source
-// is read to its end); the result is sound only when errors stays empty.
-BookSource read_book_source(const std::string& text, std::vector<SourceError>& errors);
+struct SourceReport {
+    std::vector<SourceError> errors;     // the source is sound only when empty
+    std::vector<SourceError> warnings;   // what was changed or will not show whole
+    int read_error = 0;                  // the system's error number when reading failed
+};
+
+// The source text in pieces: reads up to size bytes into to and gives how
+// many, 0 at the end, -1 when reading failed (errno says why).
+using SourceRead = std::function<long(char* to, size_t size)>;
+
+// Reads a source text as it comes, holding no more than the book's lines.
+// Every problem found is added to the report's errors; reading stops at the
+// first limit the source passes (a line of more than max_source_line bytes,
+// more lines than a book holds, max_errors errors), else goes on to the end.
+constexpr size_t max_source_line = 65536;
+constexpr size_t max_errors = 100;
+BookSource read_book_source(const SourceRead& read, SourceReport& report);

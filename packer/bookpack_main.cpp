@@ -1,13 +1,22 @@
 // bookpack: packs a book source into a book executable or a bare book image,
 // attaches an image made elsewhere, or prints an image as text.
+#include <signal.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 #include "packer/book_dump.h"
 #include "packer/book_packer.h"
+#include "packer/bookpack_options.h"
+#include "packer/input_file.h"
 #include "packer/output_file.h"
 #include "platform/book/book_container.h"
+#include "platform/book/visible_text.h"
 
 namespace {
 
@@ -17,61 +26,37 @@ const char usage[] =
     "       bookpack --attach IMAGE [-o OUTPUT] [--engine ENGINE]\n"
     "       bookpack --dump FILE\n"
     "\n"
-    "Packs a book source (UTF-8 text, see docs/book-format.md) into a book: one\n"
+    "Packs a book source (UTF-8 text, see book-format.md) into a book: one\n"
     "executable that is a copy of the viewer engine with the book image attached.\n"
+    "A SOURCE, IMAGE or FILE of - is standard input.\n"
     "\n"
-    "  -o, --output FILE   the file to write; by default the source's name without\n"
-    "                      its extension (.img added for --image)\n"
-    "  --engine FILE       the viewer engine to copy; by default bookview-engine, or\n"
-    "                      else bookview, beside bookpack (a book it carries is\n"
+    "  -o, --output=FILE   the file to write, - for standard output; by default\n"
+    "                      the source's name without its extension (.img added\n"
+    "                      for --image)\n"
+    "  --engine=FILE       the viewer engine to copy; by default bookview-engine,\n"
+    "                      or else bookview, beside bookpack (a book it carries is\n"
     "                      replaced)\n"
     "  --image             write the bare book image instead of an executable\n"
-    "  --attach IMAGE      attach a book image made elsewhere, after checking that\n"
+    "  --attach=IMAGE      attach a book image made elsewhere, after checking that\n"
     "                      its structure is sound\n"
-    "  --dump FILE         print a book image or book executable as readable text:\n"
+    "  --dump=FILE         print a book image or book executable as readable text:\n"
     "                      header fields, blocks, sections and every line, with its\n"
     "                      codes shown as {6}, {tab}, {ff}, {hidden} and picture\n"
     "                      colours as {1F}\n"
     "  -h, --help          show this text\n"
+    "  --version           show the version\n"
     "\n"
     "Errors name the source file, line and column; on any error nothing is written.\n";
 
-struct Options {
-    std::string source, output, engine, attach, dump;
-    bool image = false;
-};
+// The largest inputs read whole: an image of a header and seven full
+// blocks, and a program holding an engine and such an image.
+constexpr size_t max_image_bytes = sizeof(BookHeader) + max_blocks * (2 + max_block_bytes);
+constexpr size_t max_program_bytes = size_t{64} << 20;
 
 int fail(const std::string& message)
 {
-    std::fprintf(stderr, "bookpack: %s\n", message.c_str());
+    std::fprintf(stderr, "bookpack: %s\n", visible_text(message).c_str());
     return 1;
-}
-
-bool parse_options(int argc, char** argv, Options& o, std::string& problem)
-{
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const auto value = [&](std::string& into) {
-            if (i + 1 >= argc) {
-                problem = arg + " needs a file name";
-                return false;
-            }
-            into = argv[++i];
-            return true;
-        };
-        if (arg == "-o" || arg == "--output") { if (!value(o.output)) return false; }
-        else if (arg == "--engine") { if (!value(o.engine)) return false; }
-        else if (arg == "--attach") { if (!value(o.attach)) return false; }
-        else if (arg == "--dump") { if (!value(o.dump)) return false; }
-        else if (arg == "--image") o.image = true;
-        else if (!arg.empty() && arg[0] == '-') { problem = "unknown option " + arg; return false; }
-        else if (o.source.empty()) o.source = arg;
-        else { problem = "more than one source given"; return false; }
-    }
-    const int modes = !o.source.empty() + !o.attach.empty() + !o.dump.empty();
-    if (modes != 1) problem = "give one source, --attach IMAGE or --dump FILE";
-    else if (o.image && o.source.empty()) problem = "--image packs a source";
-    return problem.empty();
 }
 
 std::string without_extension(const std::string& path)
@@ -86,6 +71,7 @@ std::string without_extension(const std::string& path)
 std::string default_output(const Options& o)
 {
     const std::string from = o.source.empty() ? o.attach : o.source;
+    if (from == "-") return "";
     const std::string base = without_extension(from);
     if (o.image) return base + ".img";
     return base == from ? "" : base;
@@ -98,79 +84,137 @@ std::string engine_path(const Options& o)
     const auto dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
     if (error) return "";
     for (const char* name : {"bookview-engine", "bookview"})
-        if (std::filesystem::is_regular_file(dir / name)) return (dir / name).string();
+        if (std::filesystem::is_regular_file(dir / name, error)) return (dir / name).string();
+    return "";
+}
+
+// The output may not be one of the files read: writing it would destroy
+// what is being read.
+std::string check_output(const Options& o, const std::string& output)
+{
+    const std::pair<const char*, std::string> inputs[] = {
+        {"the source", o.source}, {"the image", o.attach}, {"the engine", o.image ? "" : engine_path(o)}};
+    for (const auto& [role, name] : inputs)
+        if (!name.empty() && same_regular_file(name, output))
+            return output_name(output) + ": is " + role + " itself (" + input_name(name) +
+                   "); name another output with -o";
     return "";
 }
 
 int write_executable(const Options& o, const std::vector<uint8_t>& image, const std::string& output)
 {
     const std::string engine = engine_path(o);
-    std::vector<uint8_t> engine_bytes;
     if (engine.empty()) return fail("cannot find the viewer engine beside bookpack; name it with --engine");
-    if (!read_file(engine, engine_bytes)) return fail(engine + ": cannot read the viewer engine");
-    const std::string problem = write_file(output, platform::attach_image(engine_bytes, image), true);
+    std::vector<uint8_t> engine_bytes;
+    std::string problem = read_input(engine, max_program_bytes, engine_bytes);
+    if (problem.empty()) problem = write_output(output, platform::attach_image(engine_bytes, image), true);
     return problem.empty() ? 0 : fail(problem);
+}
+
+void report(const std::string& source, const PackResult& packed)
+{
+    std::vector<std::pair<const SourceError*, const char*>> all;
+    for (const SourceError& e : packed.errors) all.push_back({&e, ""});
+    for (const SourceError& w : packed.warnings) all.push_back({&w, "warning: "});
+    std::stable_sort(all.begin(), all.end(), [](const auto& a, const auto& b) {
+        return std::pair(a.first->pos.line, a.first->pos.col) < std::pair(b.first->pos.line, b.first->pos.col);
+    });
+    for (const auto& [e, kind] : all) {
+        const std::string line = input_name(source) + ":" + std::to_string(e->pos.line) + ":" +
+                                 std::to_string(e->pos.col) + ": " + kind + e->message;
+        std::fprintf(stderr, "%s\n", visible_text(line).c_str());
+    }
 }
 
 int pack(const Options& o, const std::string& output)
 {
-    std::vector<uint8_t> bytes;
-    if (!read_file(o.source, bytes)) return fail(o.source + ": cannot read");
-    PackResult packed = pack_book(std::string(bytes.begin(), bytes.end()));
-    for (const SourceError& e : packed.errors)
-        std::fprintf(stderr, "%s:%d:%d: %s\n", o.source.c_str(), e.pos.line, e.pos.col, e.message.c_str());
+    std::string problem;
+    const int fd = open_input(o.source, problem);
+    if (fd < 0) return fail(problem);
+    const PackResult packed = pack_book([fd](char* to, size_t size) {
+        ssize_t n;
+        do n = read(fd, to, size);
+        while (n < 0 && errno == EINTR);
+        return static_cast<long>(n);
+    });
+    if (fd != STDIN_FILENO) close(fd);
+    if (packed.read_error != 0)
+        return fail(input_name(o.source) + ": cannot read: " + std::strerror(packed.read_error));
+    report(o.source, packed);
     if (!packed.errors.empty()) return 1;
     const std::vector<uint8_t> image = platform::image_bytes(packed.book);
     if (!o.image) return write_executable(o, image, output);
-    const std::string problem = write_file(output, image, false);
+    problem = write_output(output, image, false);
     return problem.empty() ? 0 : fail(problem);
 }
 
 int attach(const Options& o, const std::string& output)
 {
     std::vector<uint8_t> image;
-    if (!read_file(o.attach, image)) return fail(o.attach + ": cannot read");
+    const std::string problem = read_input(o.attach, max_image_bytes, image);
+    if (!problem.empty()) return fail(problem);
     platform::StoredBook book;
-    const std::string problem = platform::read_image(image.data(), image.size(), book);
-    if (!problem.empty()) return fail(o.attach + ": not a sound book image: " + problem);
+    const std::string unsound = platform::read_image(image.data(), image.size(), book);
+    if (!unsound.empty()) return fail(input_name(o.attach) + ": not a sound book image: " + unsound);
     return write_executable(o, image, output);
 }
 
 int dump(const Options& o)
 {
+    const std::string name = input_name(o.dump);
     std::vector<uint8_t> file;
-    if (!read_file(o.dump, file)) return fail(o.dump + ": cannot read");
+    const std::string problem = read_input(o.dump, max_program_bytes, file);
+    if (!problem.empty()) return fail(problem);
     const platform::AttachedImage found = platform::find_attached(file);
     if (found.state != platform::Attached::present && found.state != platform::Attached::none)
-        return fail(o.dump + ": " + platform::attached_problem(found.state));
+        return fail(name + ": " + platform::attached_problem(found.state));
     const bool bare = found.state == platform::Attached::none;
     platform::StoredBook book;
-    const std::string problem = platform::read_image(file.data() + (bare ? 0 : found.image_start),
+    const std::string unsound = platform::read_image(file.data() + (bare ? 0 : found.image_start),
                                                      bare ? file.size() : found.image_size, book);
-    if (!problem.empty())
-        return fail(o.dump + ": " + (bare ? "neither a book executable nor a sound book image: "
-                                          : "the attached book image is unsound: ") + problem);
+    if (!unsound.empty())
+        return fail(name + ": " + (bare ? "neither a book executable nor a sound book image: "
+                                        : "the attached book image is unsound: ") + unsound);
     const std::string text = dump_book(platform::parts_of(book));
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    const std::string written = write_output("-", std::vector<uint8_t>(text.begin(), text.end()), false);
+    return written.empty() ? 0 : fail(written);
+}
+
+// Text for standard output, which must reach it: a full disk is an error.
+int print(const char* text)
+{
+    if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0 || std::fclose(stdout) != 0)
+        return fail(std::string("standard output: cannot write: ") + std::strerror(errno));
     return 0;
+}
+
+int run(int argc, char** argv)
+{
+    Options o;
+    const std::string problem = parse_options(argc, argv, o);
+    if (!problem.empty()) return fail(problem + " (bookpack --help shows the usage)");
+    if (o.help) return print(usage);
+    if (o.version) return print("bookpack " BOOKVIEW_VERSION "\n");
+    if (!o.dump.empty()) return dump(o);
+    const std::string output = o.output.empty() ? default_output(o) : o.output;
+    if (output.empty()) return fail("name the output with -o");
+    const std::string same = check_output(o, output);
+    if (!same.empty()) return fail(same);
+    return o.source.empty() ? attach(o, output) : pack(o, output);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(usage, stdout);
-            return 0;
-        }
+    // A write past the file size limit fails with an error to report
+    // instead of ending the program.
+    signal(SIGXFSZ, SIG_IGN);
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return fail("out of memory");
+    } catch (const std::exception& e) {
+        return fail(std::string("internal error: ") + e.what());
     }
-    Options o;
-    std::string problem;
-    if (!parse_options(argc, argv, o, problem)) return fail(problem + " (bookpack --help shows the usage)");
-    if (!o.dump.empty()) return dump(o);
-    const std::string output = o.output.empty() ? default_output(o) : o.output;
-    if (output.empty()) return fail("name the output with -o");
-    return o.source.empty() ? attach(o, output) : pack(o, output);
 }

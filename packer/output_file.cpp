@@ -1,49 +1,155 @@
 #include "packer/output_file.h"
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstdio>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
-bool read_file(const std::string& path, std::vector<uint8_t>& bytes)
+namespace {
+
+std::string cannot(const char* what, const std::string& path, int error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    return output_name(path) + ": cannot " + what + ": " + std::strerror(error);
 }
 
-std::string write_file(const std::string& path, const std::vector<uint8_t>& bytes, bool executable)
+bool write_all(int fd, const std::vector<uint8_t>& bytes)
 {
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return path + ": cannot create: " + std::strerror(errno);
-    const auto fail = [&](const char* what) {
-        const std::string problem = path + ": cannot " + what + ": " + std::strerror(errno);
-        close(fd);
-        unlink(temp.c_str());
-        return problem;
-    };
     for (size_t done = 0; done < bytes.size();) {
         const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) return fail("write");
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A device, a FIFO or standard output: the bytes go straight to it.
+std::string write_in_place(const std::string& path, int fd, const std::vector<uint8_t>& bytes)
+{
+    if (fd < 0) return cannot("write", path, errno);
+    const bool written = write_all(fd, bytes);
+    const int error = errno;
+    const bool closed = close(fd) == 0;
+    if (!written) return cannot("write", path, error);
+    return closed ? "" : cannot("write", path, errno);
+}
+
+// The mode of the new file: the replaced file's, with execute bits where it
+// may be read when a program is written; else what a new file gets.
+mode_t mode_for(const struct stat* replaced, bool executable)
+{
+    if (replaced != nullptr) {
+        const mode_t mode = replaced->st_mode & 07777;
+        return executable ? mode | (mode & 0444) >> 2 : mode;
     }
     const mode_t mask = umask(0);
     umask(mask);
-    if (fchmod(fd, (executable ? 0777 : 0666) & ~mask) != 0) return fail("set the mode of");
-    if (fsync(fd) != 0) return fail("write");
-    if (close(fd) != 0) {
-        unlink(temp.c_str());
-        return path + ": cannot write: " + std::strerror(errno);
+    return (executable ? 0777 : 0666) & ~mask;
+}
+
+// A file system without unnamed files gets a named temporary file, which
+// the fatal signals remove before they end the program.
+char temp_name[PATH_MAX];
+constexpr int removing_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGXCPU};
+struct sigaction handlers_before[std::size(removing_signals)];
+
+void remove_temp_and_die(int sig)
+{
+    unlink(temp_name);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+int named_temp(const std::string& place)
+{
+    const std::string pattern = place + ".XXXXXX";
+    if (pattern.size() >= sizeof temp_name) {
+        errno = ENAMETOOLONG;
+        return -1;
     }
-    if (rename(temp.c_str(), path.c_str()) != 0) {
-        const std::string problem = path + ": cannot write: " + std::strerror(errno);
-        unlink(temp.c_str());
+    std::strcpy(temp_name, pattern.c_str());
+    struct sigaction removing {};
+    removing.sa_handler = remove_temp_and_die;
+    for (size_t i = 0; i < std::size(removing_signals); ++i)
+        sigaction(removing_signals[i], &removing, &handlers_before[i]);
+    return mkstemp(temp_name);
+}
+
+void forget_temp(bool named)
+{
+    if (!named) return;
+    for (size_t i = 0; i < std::size(removing_signals); ++i)
+        sigaction(removing_signals[i], &handlers_before[i], nullptr);
+}
+
+// Gives the unnamed file a free name beside its place.
+bool link_unnamed(int fd, const std::string& place)
+{
+    const std::string from = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = place + "." + std::to_string(getpid()) + "." + std::to_string(attempt);
+        if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            std::strcpy(temp_name, name.c_str());
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
+}
+
+std::string replace_whole(const std::string& path, const std::string& place, const struct stat* replaced,
+                          const std::vector<uint8_t>& bytes, bool executable)
+{
+    const std::string dir = place.substr(0, place.rfind('/') + 1);
+    int fd = open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const bool unnamed = fd >= 0;
+    if (!unnamed) fd = named_temp(place);
+    if (fd < 0) return cannot("create", path, errno);
+    const auto fail = [&](const char* what) {
+        const std::string problem = cannot(what, path, errno);
+        close(fd);
+        if (!unnamed) unlink(temp_name);
+        forget_temp(!unnamed);
         return problem;
+    };
+    if (!write_all(fd, bytes)) return fail("write");
+    if (fchmod(fd, mode_for(replaced, executable)) != 0) return fail("set the mode of");
+    if (fsync(fd) != 0) return fail("write");
+    // From here on a signal must not come between naming the file and
+    // renaming it into place.
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
+    std::string problem;
+    if (unnamed && !link_unnamed(fd, place)) problem = cannot("write", path, errno);
+    else if (rename(temp_name, place.c_str()) != 0) {
+        problem = cannot("write", path, errno);
+        unlink(temp_name);
     }
-    return "";
+    if (close(fd) != 0 && problem.empty()) problem = cannot("write", path, errno);
+    forget_temp(!unnamed);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return problem;
+}
+
+} // namespace
+
+std::string output_name(const std::string& path) { return path == "-" ? "standard output" : path; }
+
+std::string write_output(const std::string& path, const std::vector<uint8_t>& bytes, bool executable)
+{
+    if (path == "-") return write_in_place(path, STDOUT_FILENO, bytes);
+    struct stat st;
+    const bool exists = stat(path.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) return cannot("write", path, EISDIR);
+    if (exists && !S_ISREG(st.st_mode))
+        return write_in_place(path, open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY), bytes);
+    // A link to a regular file: the file it leads to is replaced, not the link.
+    char resolved[PATH_MAX];
+    const std::string place = exists && realpath(path.c_str(), resolved) ? resolved : path;
+    return replace_whole(path, place, exists ? &st : nullptr, bytes, executable);
 }

@@ -1,12 +1,16 @@
-// Whole files in and out. A file is written under a temporary name beside
-// its place and renamed into place only when complete, so a failure never
-// leaves a half-written book behind.
+// The file bookpack writes. "-" is standard output. A file that exists and
+// is not a regular file (a device, a FIFO, or a link to one) is written in
+// place, through any link. A regular file, or a new one, is written under
+// no name beside its place and only then linked in over the old file,
+// which keeps its mode: a failure or a kill never leaves a half-written
+// book, nor a temporary file.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
-bool read_file(const std::string& path, std::vector<uint8_t>& bytes);
+// The name as messages give it.
+std::string output_name(const std::string& path);
 
 // Empty when written, else what went wrong.
-std::string write_file(const std::string& path, const std::vector<uint8_t>& bytes, bool executable);
+std::string write_output(const std::string& path, const std::vector<uint8_t>& bytes, bool executable);

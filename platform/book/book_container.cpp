@@ -178,25 +178,45 @@ uint32_t crc32(const uint8_t* data, size_t size)
     return crc32_end(crc);
 }
 
-AttachedImage find_attached(const std::vector<uint8_t>& file)
+namespace {
+
+// The trailer at offset, when it is one: the image before it, by its size.
+bool trailer_at(uint64_t offset, const ReadAt& read_at, AttachedImage& found)
 {
-    AttachedImage found{Attached::none, file.size(), 0, 0};
-    if (file.size() < trailer_size) return found;
-    const uint8_t* trailer = file.data() + file.size() - trailer_size;
-    if (std::memcmp(trailer, attached_magic, 8) != 0) return found;
-    const size_t size = get_long(trailer + 8);
-    if (size > file.size() - trailer_size) {
-        found.state = Attached::cut_short;
-        return found;
-    }
-    found.image_start = file.size() - trailer_size - size;
+    uint8_t trailer[trailer_size];
+    if (!read_at(offset, trailer, trailer_size) || std::memcmp(trailer, attached_magic, 8) != 0) return false;
+    const uint32_t size = get_long(trailer + 8);
+    found = {Attached::cut_short, 0, 0, get_long(trailer + 12)};
+    if (size > offset) return true;
+    found.state = Attached::present;
+    found.image_start = static_cast<size_t>(offset - size);
     found.image_size = size;
-    found.engine_size = found.image_start;
-    found.state = crc32(file.data() + found.image_start, size) == get_long(trailer + 12)
-                      ? Attached::present
-                      : Attached::damaged;
+    return true;
+}
+
+} // namespace
+
+AttachedImage locate_image(uint64_t file_size, const ReadAt& read_at)
+{
+    AttachedImage found{Attached::none, 0, 0, 0};
+    if (file_size >= trailer_size && trailer_at(file_size - trailer_size, read_at, found)) return found;
+    uint64_t offset, size;
+    if (find_image_section(file_size, read_at, offset, size) && size >= trailer_size &&
+        trailer_at(offset + size - trailer_size, read_at, found) && found.state == Attached::present &&
+        found.image_start != offset)
+        found.state = Attached::cut_short;   // the section and its trailer disagree
     return found;
 }
+
+AttachedImage find_attached(const uint8_t* file, size_t size)
+{
+    AttachedImage found = locate_image(size, memory_reader(file, size));
+    if (found.state == Attached::present && crc32(file + found.image_start, found.image_size) != found.crc)
+        found.state = Attached::damaged;
+    return found;
+}
+
+AttachedImage find_attached(const std::vector<uint8_t>& file) { return find_attached(file.data(), file.size()); }
 
 std::string attached_problem(Attached state)
 {
@@ -210,14 +230,17 @@ std::string attached_problem(Attached state)
 
 std::vector<uint8_t> attach_image(const std::vector<uint8_t>& engine, const std::vector<uint8_t>& image)
 {
+    std::vector<uint8_t> contents(image);
+    contents.insert(contents.end(), attached_magic, attached_magic + 8);
+    put_long(contents, static_cast<uint32_t>(image.size()));
+    put_long(contents, crc32(image.data(), image.size()));
+    std::vector<uint8_t> out;
+    if (attach_in_section(engine, contents, out)) return out;
     const AttachedImage old = find_attached(engine);
     const bool carries_one = old.state == Attached::present || old.state == Attached::damaged;
-    const size_t keep = carries_one ? old.engine_size : engine.size();
-    std::vector<uint8_t> out(engine.begin(), engine.begin() + static_cast<std::ptrdiff_t>(keep));
-    out.insert(out.end(), image.begin(), image.end());
-    out.insert(out.end(), attached_magic, attached_magic + 8);
-    put_long(out, static_cast<uint32_t>(image.size()));
-    put_long(out, crc32(image.data(), image.size()));
+    const size_t keep = carries_one ? old.image_start : engine.size();
+    out.assign(engine.begin(), engine.begin() + static_cast<std::ptrdiff_t>(keep));
+    out.insert(out.end(), contents.begin(), contents.end());
     return out;
 }
 

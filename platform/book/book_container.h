@@ -4,9 +4,11 @@
 //
 // File form of an image: the 36960-byte header, then every block as a
 // little-endian word holding its size followed by its bytes.
-// An attached image follows the engine's own bytes and is followed by a
-// 16-byte trailer: the 8 bytes of attached_magic, the image's size and its
-// CRC-32, both 32-bit little-endian.
+// An attached image is followed by a 16-byte trailer: the 8 bytes of
+// attached_magic, the image's size and its CRC-32, both 32-bit
+// little-endian. In an ELF engine the two are the contents of a section of
+// their own at the file's end (see elf_section.h); other engines (DOS
+// programs) have them appended.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <vector>
 #include "common/book_header.h"
 #include "platform/book.h"
+#include "platform/book/elf_section.h"
 
 namespace platform {
 
@@ -64,10 +67,17 @@ uint32_t crc32(const uint8_t* data, size_t size);
 enum class Attached { none, cut_short, damaged, present };
 struct AttachedImage {
     Attached state;
-    size_t engine_size;      // the file's bytes before any attached image
     size_t image_start;
     size_t image_size;
+    uint32_t crc;            // the trailer's checksum of the image
 };
+// Where a book executable holds its image, from the trailer at the file's
+// end, else from the ELF section (where strip leaves it, not at the end).
+// The state is none, cut_short or present; the checksum is not yet compared.
+// The one search for the image, for the loader and bookpack alike.
+AttachedImage locate_image(uint64_t file_size, const ReadAt& read_at);
+// locate_image on a file in memory, with the checksum compared.
+AttachedImage find_attached(const uint8_t* file, size_t size);
 AttachedImage find_attached(const std::vector<uint8_t>& file);
 // The message for a state other than present.
 std::string attached_problem(Attached state);

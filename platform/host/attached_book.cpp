@@ -1,9 +1,9 @@
-// The book image at the end of the program's own file, checked once at
-// start. Only the trailer and the image are read: the image is mapped from
-// the file read-only, so that its text blocks stay the file's pages (shared,
-// never swapped out, read again from the file when the system wants the
-// memory); its header, which the engine changes as it goes, is copied to the
-// bottom of the arena and swapped out with the rest of the working memory.
+// The book image in the program's own file, checked once at start. Only
+// what locates the image and the image itself are read: the image is mapped
+// from the file read-only, so that its text blocks stay the file's pages
+// (shared, never swapped out, read again from the file when the system wants
+// the memory); its header, which the engine changes as it goes, is copied to
+// the bottom of the arena and swapped out with the rest of the working memory.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -19,6 +19,7 @@
 #include "platform/host.h"
 #include "common/book_check.h"
 #include "platform/book/book_container.h"
+#include "platform/book/visible_text.h"
 #include "platform/host/arena_parts.h"
 
 namespace platform {
@@ -29,8 +30,10 @@ namespace {
 // want of memory comes when the heap has none left.
 [[noreturn]] void refuse(const char* path, const char* problem, const char* detail = "")
 {
-    char message[4400];
-    const int n = std::snprintf(message, sizeof message, "%s: %s%s\n", path, problem, detail);
+    char shown[4400];
+    visible_text(path, shown, sizeof shown);
+    char message[4600];
+    const int n = std::snprintf(message, sizeof message, "%s: %s%s\n", shown, problem, detail);
     const size_t length = n < 0 ? 0 : std::min(static_cast<size_t>(n), sizeof message - 1);
     write_stderr(reinterpret_cast<const uint8_t*>(message), static_cast<uint16_t>(length));
     std::exit(1);
@@ -44,23 +47,12 @@ namespace {
     refuse(path, problem);
 }
 
-uint32_t get_long(const uint8_t* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-// Why the last read_at failed: the system's reason, or a file that ended early.
-const char* read_failure_reason = "";
-
 bool read_at(int fd, uint8_t* to, size_t size, off_t at)
 {
     while (size > 0) {
         const ssize_t n = pread(fd, to, size, at);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            read_failure_reason = n < 0 ? std::strerror(errno) : "the file ends early";
-            return false;
-        }
+        if (n <= 0) return false;
         to += n;
         at += n;
         size -= static_cast<size_t>(n);
@@ -77,16 +69,16 @@ BookParts attached_book()
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) refuse(path, "cannot read its own file: ", std::strerror(errno));
     const off_t file_size = lseek(fd, 0, SEEK_END);
-    uint8_t trailer[trailer_size];
-    if (file_size < static_cast<off_t>(trailer_size) ||
-        !read_at(fd, trailer, trailer_size, file_size - static_cast<off_t>(trailer_size)) ||
-        std::memcmp(trailer, attached_magic, 8) != 0)
-        refuse(path, attached_fault::none);
-    const uint32_t size = get_long(trailer + 8);
-    const off_t image_start = file_size - static_cast<off_t>(trailer_size) - static_cast<off_t>(size);
-    if (image_start < 0) refuse(path, attached_fault::cut_short);
+    const AttachedImage found =
+        locate_image(file_size < 0 ? 0 : static_cast<uint64_t>(file_size),
+                     [fd](uint64_t offset, uint8_t* to, size_t count) {
+                         return read_at(fd, to, count, static_cast<off_t>(offset));
+                     });
+    if (found.state != Attached::present) refuse(path, attached_problem(found.state).c_str());
+    const size_t size = found.image_size;
     if (arena_region() == nullptr) refuse_for_memory(path);
     const off_t page = sysconf(_SC_PAGESIZE);
+    const off_t image_start = static_cast<off_t>(found.image_start);
     const off_t map_start = image_start / page * page;
     const size_t lead = static_cast<size_t>(image_start - map_start);
     static const uint8_t empty_image = 0;
@@ -96,7 +88,7 @@ BookParts attached_book()
     if (mapped == MAP_FAILED && map_error == ENOMEM) refuse_for_memory(path);
     if (mapped == MAP_FAILED) refuse(path, "cannot read its own file: ", std::strerror(map_error));
     const uint8_t* image = size == 0 ? &empty_image : static_cast<const uint8_t*>(mapped) + lead;
-    if (crc32(image, size) != get_long(trailer + 12)) refuse(path, attached_fault::damaged);
+    if (crc32(image, size) != found.crc) refuse(path, attached_fault::damaged);
     // Checked where it lies, without a copy.
     ImageBlocks blocks;
     try {

@@ -9,6 +9,7 @@
 #include <string>
 #include "platform/frontend.h"
 #include "platform/host.h"
+#include "platform/book/visible_text.h"
 #include "platform/pc/model.h"
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/screen.h"
@@ -36,7 +37,7 @@ void set_rows(uint8_t rows)
 [[noreturn]] void refuse(const char* program, const char* reason)
 {
     const char* slash = std::strrchr(program, '/');
-    std::fprintf(stderr, "%s: %s\n", slash ? slash + 1 : program, reason);
+    std::fprintf(stderr, "%s: %s\n", visible_text(slash ? slash + 1 : program).c_str(), reason);
     std::exit(1);
 }
 

@@ -3,6 +3,8 @@
 Usage: test_viewer.py BUILD_DIR [TestCase ...]
 """
 import os
+import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -145,6 +147,20 @@ class Quit(unittest.TestCase):
             lines = pane.wait_for("rc=0")
             self.assertIn("Valid colours 0..18", lines)
             self.assertEqual(pane.info("alternate_on"), "0")
+
+
+class Stripped(unittest.TestCase):
+    """strip keeps the book: it lives in an ELF section of its own."""
+
+    def test_a_stripped_book_opens(self):
+        with tempfile.TemporaryDirectory() as folder:
+            book = os.path.join(folder, "book")
+            shutil.copy(program("sample-book"), book)
+            subprocess.run(["strip", book], check=True)
+            self.assertLess(os.path.getsize(book), os.path.getsize(program("sample-book")))
+            pane = Pane(book, 80, 25)
+            with pane:
+                pane.wait_for("THE SAMPLE BOOK")
 
 
 if __name__ == "__main__":

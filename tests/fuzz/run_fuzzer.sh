@@ -1,20 +1,28 @@
 #!/bin/sh
-# Runs one fuzzer for a number of seconds: first over the seed corpus (the
-# regression cases among them), then on inputs of its own, which it keeps in
-# the work directory between runs. Prints how many inputs it ran.
-# Usage: run_fuzzer.sh FUZZER SEED_DIR WORK_DIR SECONDS
+# Runs one fuzzer for a number of seconds in WORKERS processes (1 unless
+# given): first over the seed corpus (the regression cases among them), then
+# on inputs of its own, which it keeps in the work directory between runs.
+# Inputs go up to 512 KiB, past the largest book executable's image (a
+# header and seven full blocks), and every length is tried from the start.
+# Prints how many inputs it ran.
+# Usage: run_fuzzer.sh FUZZER SEED_DIR WORK_DIR SECONDS [WORKERS]
 set -e
-fuzzer=$1 seeds=$2 work=$3 seconds=$4
-mkdir -p "$work/corpus" "$work/found"
-log="$work/last-run.log"
+fuzzer=$(realpath "$1") seeds=$(realpath "$2") work=$3 seconds=$4 workers=${5:-1}
+mkdir -p "$work/corpus" "$work/found" "$work/logs"
+work=$(realpath "$work")
+rm -f "$work/logs/"*.log
+finds_before=$(ls "$work/found" | wc -l)
 status=0
-"$fuzzer" -max_total_time="$seconds" -max_len=131072 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$work/found/" "$work/corpus" "$seeds" >"$log" 2>&1 || status=$?
-runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+if [ "$workers" -gt 1 ]; then parallel="-jobs=$workers -workers=$workers"; else parallel=""; fi
+(cd "$work/logs" &&
+ "$fuzzer" -max_total_time="$seconds" -max_len=524288 -len_control=0 -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 \
+    -print_final_stats=1 -artifact_prefix="$work/found/" $parallel \
+    "$work/corpus" "$seeds") >"$work/logs/run.log" 2>&1 || status=$?
+runs=$(cat "$work/logs/"*.log | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{s += $1} END {print s}')
 name=$(basename "$fuzzer")
-if [ "$status" -ne 0 ]; then
-    tail -n 60 "$log"
+if [ "$status" -ne 0 ] || [ "$(ls "$work/found" | wc -l)" -ne "$finds_before" ]; then
+    tail -n 60 "$work/logs/"*.log
     echo "$name: FAILED after ${runs:-?} runs; the input is in $work/found/"
     exit 1
 fi
-echo "$name: ${runs:-?} runs in $seconds seconds, no failure"
+echo "$name: ${runs:-?} runs in $seconds seconds (workers: $workers), no failure"

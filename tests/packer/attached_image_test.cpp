@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <string>
@@ -198,11 +199,67 @@ TEST(BookExecutable, AnEngineThatCarriesABookGetsTheNewOneInstead)
     PackResult other = pack_book("@title Other\nother text\n");
     const std::vector<uint8_t> image = platform::image_bytes(other.book);
     const std::vector<uint8_t> second = platform::attach_image(first, image);
-    EXPECT_EQ(second.size(), engine().size() + image.size() + platform::trailer_size);
+    EXPECT_EQ(second, platform::attach_image(engine(), image));
     const platform::AttachedImage found = platform::find_attached(second);
     EXPECT_EQ(found.state, platform::Attached::present);
     EXPECT_EQ(std::vector<uint8_t>(second.begin() + found.image_start, second.end() - 16), image);
 }
+
+TEST(BookExecutable, ADosEngineGetsTheImageAppendedWithItsTrailer)
+{
+    std::vector<uint8_t> dos_engine = {'M', 'Z'};
+    dos_engine.resize(4096, 0x90);
+    const std::vector<uint8_t> image = sound_image();
+    for (const auto& engine_bytes : {dos_engine, platform::attach_image(dos_engine, sound_image())}) {
+        const std::vector<uint8_t> book = platform::attach_image(engine_bytes, image);
+        ASSERT_EQ(book.size(), dos_engine.size() + image.size() + platform::trailer_size);
+        EXPECT_TRUE(std::equal(dos_engine.begin(), dos_engine.end(), book.begin()));
+        const platform::AttachedImage found = platform::find_attached(book);
+        EXPECT_EQ(found.state, platform::Attached::present);
+        EXPECT_EQ(found.image_start, dos_engine.size());
+    }
+}
+
+// strip drops whatever lies outside an ELF file's sections; the book lives
+// in a section of its own and the viewer finds it there.
+struct Stripping {
+    const char* what;
+    const char* command;
+};
+
+void PrintTo(const Stripping& c, std::ostream* os) { *os << c.what; }
+
+const Stripping strippings[] = {
+    {"strip", "strip"},
+    {"as_a_Debian_package_is_stripped", "strip --remove-section=.comment --remove-section=.note --strip-unneeded"},
+    {"with_its_debugging_symbols_kept_apart",
+     "objcopy --only-keep-debug BOOK BOOK.debug && objcopy --add-gnu-debuglink=BOOK.debug BOOK && strip"},
+};
+
+class StrippedBooks : public ::testing::TestWithParam<Stripping> {};
+
+TEST_P(StrippedBooks, KeepTheirImage)
+{
+    const std::string dir = scratch_dir();
+    const std::string path = dir + "/book";
+    write_executable(path, platform::attach_image(engine(), sound_image()));
+    const size_t unstripped = bytes_of(path).size();
+    std::string command = GetParam().command;
+    for (size_t at; (at = command.find("BOOK")) != std::string::npos;) command.replace(at, 4, path);
+    ASSERT_EQ(run_program("cd " + dir + " && " + command + " " + path).exit_code, 0);
+    // strip rewrites the file from its sections even when the engine was
+    // linked stripped, so anything kept outside them would be gone.
+    ASSERT_LE(bytes_of(path).size(), unstripped);
+    const ProgramRun dumped = run_program(std::string(BOOKPACK_PATH) + " --dump " + path);
+    EXPECT_EQ(dumped.exit_code, 0) << dumped.err;
+    EXPECT_NE(dumped.out.find("title                 \"Checked\""), std::string::npos);
+    // The book passes its start-up check and goes on to look for a terminal.
+    const ProgramRun run = run_program(path);
+    EXPECT_NE(run.err.find("needs a terminal"), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(BookExecutable, StrippedBooks, ::testing::ValuesIn(strippings),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // --- bookpack's outputs -------------------------------------------------
 
@@ -252,6 +309,9 @@ TEST(Bookpack, ExplainsItsUsage)
     const ProgramRun help = run_program(std::string(BOOKPACK_PATH) + " --help");
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_NE(help.out.find("Usage: bookpack"), std::string::npos);
+    const ProgramRun version = run_program(std::string(BOOKPACK_PATH) + " --version");
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out, "bookpack " BOOKVIEW_VERSION "\n");
     const ProgramRun wrong = run_program(std::string(BOOKPACK_PATH) + " --frobnicate x.book");
     EXPECT_EQ(wrong.exit_code, 1);
     EXPECT_NE(wrong.err.find("unknown option --frobnicate"), std::string::npos);

@@ -52,6 +52,12 @@ const RoundTrip round_trips[] = {
     {"a smiley first makes a literal line", "\u263a smile", "\x01 smile", "\x01\x01"},
     {"box drawing", "\u250c\u2500\u2510", "\xda\xc4\xbf", "\x01\xda"},
     {"screen-only prefix stays unpacked", "-C-the screen only", "-C-the screen only", "-C-"},
+    {"typographic quotes and dashes stand in",
+     "\u201cquoted\u201d \u2013 it\u2019s \u2014 \u201eso\u201c \u2018x\u201a \u2212",
+     "\"quoted\" - it's -- \"so\" 'x' -", ""},
+    {"an ellipsis is three dots", "wait\u2026", "wait...", ""},
+    {"beta and mu take the PC's sharp s and micro", "\u03b2 \u03bc", "\xe1 \xe6", "\x01"},
+    {"a no-break space is the PC's 255", "a\u00a0b", "a\xff" "b", "a"},
     {"launch command stays unpacked", "[X -P -S:edit the notes.txt]the notes",
      "[X -P -S:edit the notes.txt]the notes", "[X -P -S:edit the notes.txt]"},
 };
@@ -222,5 +228,55 @@ TEST(Packer, DirectivesSetTheHeader)
     EXPECT_EQ(h.text_menu, 0);
     EXPECT_EQ(h.line_count, 1);    // blank lines before the first line are dropped
 }
+
+TEST(Packer, WarnsOnceForEachCharacterItStandsIn)
+{
+    const PackResult packed = pack_book("\u201ca\u201d \u201cb\u201d \u2026\n\u201cc\u201d\n");
+    EXPECT_TRUE(packed.errors.empty());
+    std::string places;
+    for (const SourceError& w : packed.warnings)
+        places += std::to_string(w.pos.line) + ":" + std::to_string(w.pos.col) + " ";
+    EXPECT_EQ(places, "1:1 1:3 1:9 ");
+    ASSERT_EQ(packed.warnings.size(), 3u);
+    EXPECT_EQ(packed.warnings[2].message,
+              "'\u2026' (U+2026) has no code page 437 form: written as '...' here and wherever it appears");
+}
+
+struct SectionWidth {
+    int sections;
+    int name_length;      // of the first section's name
+    const char* warning;  // a part of it; empty for none
+};
+
+void PrintTo(const SectionWidth& c, std::ostream* os) { *os << c.sections << " sections, " << c.name_length; }
+
+const SectionWidth section_widths[] = {
+    {16, 40, ""},
+    {17, 38, ""},
+    {17, 39, "has room for 38, and the name runs over its frame"},
+    {32, 40, "has room for 38"},
+    {33, 22, ""},
+    {33, 23, "cuts names to 22 characters"},
+};
+
+class SectionNames : public ::testing::TestWithParam<SectionWidth> {};
+
+TEST_P(SectionNames, TooLongForTheMenuAreWarnedOf)
+{
+    const SectionWidth& c = GetParam();
+    std::string source = "@section " + std::string(c.name_length, 'n') + "\ntext\n";
+    for (int i = 2; i <= c.sections; ++i) source += "@section S" + std::to_string(i) + "\ntext\n";
+    const PackResult packed = pack_book(source);
+    EXPECT_TRUE(packed.errors.empty());
+    if (*c.warning == '\0') {
+        EXPECT_TRUE(packed.warnings.empty());
+        return;
+    }
+    ASSERT_EQ(packed.warnings.size(), 1u);
+    EXPECT_EQ(packed.warnings[0].pos.line, 1);
+    EXPECT_NE(packed.warnings[0].message.find(c.warning), std::string::npos) << packed.warnings[0].message;
+}
+
+INSTANTIATE_TEST_SUITE_P(Packer, SectionNames, ::testing::ValuesIn(section_widths));
 
 } // namespace

@@ -2,7 +2,9 @@
 // naming file, line and column, exit code 1, and no output file.
 #include <gtest/gtest.h>
 #include <cctype>
+#include <filesystem>
 #include <string>
+#include <vector>
 #include "tests/support/run_program.h"
 
 namespace {
@@ -79,7 +81,8 @@ const ErrorCase error_cases[] = {
     {"section without lines", "x\n@section last\n", "2:1", "no lines"},
 };
 
-std::string case_name(const ::testing::TestParamInfo<ErrorCase>& info)
+template <class Case>
+std::string case_name(const ::testing::TestParamInfo<Case>& info)
 {
     std::string name;
     for (const char* p = info.param.what; *p; ++p) name += std::isalnum(*p) ? *p : '_';
@@ -104,7 +107,7 @@ TEST_P(SourceErrors, AreReportedAtTheirPlaceAndNothingIsWritten)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bookpack, SourceErrors, ::testing::ValuesIn(error_cases), case_name);
+INSTANTIATE_TEST_SUITE_P(Bookpack, SourceErrors, ::testing::ValuesIn(error_cases), case_name<ErrorCase>);
 
 TEST(Bookpack, ReportsEveryErrorOfTheSource)
 {
@@ -115,6 +118,99 @@ TEST(Bookpack, ReportsEveryErrorOfTheSource)
     EXPECT_EQ(run.exit_code, 1);
     for (const char* where : {":1:9: ", ":3:5: ", ":4:9: "})
         EXPECT_NE(run.err.find(where), std::string::npos) << run.err;
+}
+
+// --- every mistake on a line --------------------------------------------
+
+struct LineOfErrors {
+    const char* what;
+    std::string source;
+    std::vector<std::string> places;   // "line:col", in order
+};
+
+void PrintTo(const LineOfErrors& c, std::ostream* os) { *os << c.what; }
+
+const LineOfErrors lines_of_errors[] = {
+    {"characters without a form", "a\u20ac b\u20ac c\x01\n", {"1:2", "1:5", "1:8"}},
+    {"markup and characters", "a } {x} \u20ac {1:b\n", {"1:3", "1:5", "1:9", "1:11"}},
+    {"bytes that are not UTF-8", "a\xff\xfe b\xff\n", {"1:2", "1:4"}},
+    {"a picture line", "@picture\n{1}x\u20ac }\n@end\n", {"2:1", "2:4", "2:5", "2:7"}},
+    {"a header string", "@title \u20ac and \u20ac\nx\n", {"1:8", "1:14"}},
+};
+
+class EveryErrorOnALine : public ::testing::TestWithParam<LineOfErrors> {};
+
+TEST_P(EveryErrorOnALine, IsReported)
+{
+    const std::string dir = scratch_dir();
+    write_text_file(dir + "/bad.book", GetParam().source);
+    const ProgramRun run = run_program(std::string(BOOKPACK_PATH) + " --image -o " + dir + "/out " + dir + "/bad.book");
+    EXPECT_EQ(run.exit_code, 1);
+    std::string places;
+    for (size_t at = 0; (at = run.err.find("bad.book:", at)) != std::string::npos;) {
+        at += 9;
+        places += run.err.substr(at, run.err.find(':', run.err.find(':', at) + 1) - at) + " ";
+    }
+    std::string expected;
+    for (const std::string& p : GetParam().places) expected += p + " ";
+    EXPECT_EQ(places, expected) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bookpack, EveryErrorOnALine, ::testing::ValuesIn(lines_of_errors), case_name<LineOfErrors>);
+
+TEST(Bookpack, StopsReadingAfterAHundredErrors)
+{
+    const std::string dir = scratch_dir();
+    write_text_file(dir + "/bad.book", repeat("\u20ac\n", 500));
+    const ProgramRun run = run_program(std::string(BOOKPACK_PATH) + " --image -o " + dir + "/out " + dir + "/bad.book");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("bad.book:100:1: more than 100 errors: reading stops here\n"), std::string::npos);
+    EXPECT_EQ(run.err.find("bad.book:101:"), std::string::npos);
+}
+
+// --- messages show what they quote --------------------------------------
+
+struct Quoted {
+    const char* what;
+    std::string file_name;    // of the source, in the scratch directory
+    std::string source;
+    std::string shown;        // a part of the message
+};
+
+void PrintTo(const Quoted& c, std::ostream* os) { *os << c.what; }
+
+const Quoted quoted[] = {
+    {"a CSI in the source", "b.book", "a\u009b2J\n", "'\\u009b' (U+009B)"},
+    {"an operating system command", "b.book", "a\u009d0;x\n", "'\\u009d' (U+009D)"},
+    {"a right-to-left override", "b.book", "a\u202etxt.exe\n", "'\\u202e' (U+202E)"},
+    {"an escape in the file name", "x\x1b]0;title\x07.book", "\u20ac\n", "x\\x1b]0;title\\x07.book:1:1:"},
+};
+
+class QuotedCharacters : public ::testing::TestWithParam<Quoted> {};
+
+TEST_P(QuotedCharacters, ReachTheTerminalAsEscapes)
+{
+    const std::string dir = scratch_dir();
+    write_text_file(dir + "/" + GetParam().file_name, GetParam().source);
+    const ProgramRun run = run_program(std::string(BOOKPACK_PATH) + " --image -o " + dir + "/out '" + dir + "/" +
+                                       GetParam().file_name + "'");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find(GetParam().shown), std::string::npos) << run.err;
+    for (const char* raw : {"\x1b", "\x07", "\u009b", "\u009d", "\u202e"})
+        EXPECT_EQ(run.err.find(raw), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bookpack, QuotedCharacters, ::testing::ValuesIn(quoted), case_name<Quoted>);
+
+TEST(BookExecutable, QuotesItsOwnPathInARefusal)
+{
+    const std::string dir = scratch_dir() + "/\x1b]0;owned\x07";
+    std::filesystem::create_directory(dir);
+    std::filesystem::copy_file(ENGINE_PATH, dir + "/book");   // no book attached
+    const ProgramRun run = run_program("'" + dir + "/book'");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("\\x1b]0;owned\\x07/book: no book image is attached"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
 }
 
 } // namespace

@@ -1,0 +1,36 @@
+#include "platform/book/utf8.h"
+#include <algorithm>
+#include "common/utf8_cp437.h"
+
+void append_utf8(std::string& out, char32_t ch)
+{
+    if (ch < 0x80) {
+        out += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+        out += static_cast<char>(0xC0 | (ch >> 6));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+        out += static_cast<char>(0xE0 | (ch >> 12));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (ch >> 18));
+        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+}
+
+bool next_utf8(const std::string& text, size_t& pos, char32_t& ch)
+{
+    uint32_t value = 0;
+    const int taken = utf8_decode(reinterpret_cast<const uint8_t*>(text.data()) + pos,
+                                  static_cast<int>(std::min<size_t>(text.size() - pos, 4)), value);
+    if (taken == 0) {
+        ++pos;
+        return false;
+    }
+    pos += static_cast<size_t>(taken);
+    ch = value;
+    return true;
+}
