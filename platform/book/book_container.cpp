@@ -20,7 +20,9 @@ void put_long(std::vector<uint8_t>& out, uint32_t value)
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-uint32_t get_long(const uint8_t* p)
+// Inlined even where the build is made for size: the book's check at every
+// start reads the whole image through it.
+[[gnu::always_inline]] inline uint32_t get_long(const uint8_t* p)
 {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }

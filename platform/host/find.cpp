@@ -138,6 +138,35 @@ bool found_by_name(const std::string& dir, const std::string& name, uint8_t aske
     return false;
 }
 
+// A directory's bytes per entry at the least, about: a large directory holds
+// more entries than its size over this.
+constexpr off_t entry_bytes = 32;
+constexpr int most_letters_tried = 10;
+
+// The name looked up in every case by stat alone, when that is cheaper than
+// reading the directory: its letters give fewer spellings than the directory
+// holds entries. Sets tried when it was.
+bool found_in_every_case(const std::string& dir, const struct stat& dir_stat, const std::string& name,
+                         uint8_t asked, FindData* found, bool* tried)
+{
+    std::vector<size_t> letters;
+    for (size_t i = 0; i < name.size(); ++i)
+        if ((name[i] | 0x20) >= 'a' && (name[i] | 0x20) <= 'z') letters.push_back(i);
+    *tried = letters.size() <= most_letters_tried && (off_t(1) << letters.size()) * entry_bytes < dir_stat.st_size;
+    if (!*tried) return false;
+    std::string spelling = dir + "/" + name;
+    const size_t base = dir.size() + 1;
+    for (uint32_t cases = 0; cases < (1u << letters.size()); ++cases) {
+        for (size_t k = 0; k < letters.size(); ++k) {
+            char& c = spelling[base + letters[k]];
+            c = static_cast<char>((cases >> k & 1) ? c | 0x20 : c & ~0x20);   // small or capital
+        }
+        struct stat st;
+        if (stat(spelling.c_str(), &st) == 0 && take_entry(spelling.c_str() + base, st, asked, found)) return true;
+    }
+    return false;
+}
+
 uint16_t next_entry(Search& s, FindData* found)
 {
     while (const dirent* e = readdir(s.dir)) {
@@ -166,6 +195,12 @@ uint16_t find_first(const char* mask, uint8_t attr, FindData* found)
     if (dir_known) {
         if (found_by_name(resolved.path, pattern, attr, found)) return dos_ok;
         if (host::known_missing(dir_stat, pattern)) return dos_no_more_files;
+        bool tried = false;
+        if (found_in_every_case(resolved.path, dir_stat, pattern, attr, found, &tried)) return dos_ok;
+        if (tried) {
+            host::note_missing(dir_stat, pattern);
+            return dos_no_more_files;
+        }
     }
     DIR* d = opendir(resolved.path.c_str());
     if (d == nullptr) return errno == ENOENT ? uint16_t(dos_path_not_found) : host::dos_error(errno);

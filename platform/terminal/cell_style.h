@@ -20,7 +20,8 @@ constexpr uint8_t default_colour = 0xFF;   // the terminal's own foreground or b
 struct Pen {
     uint8_t fg = default_colour, bg = default_colour;   // terminal colour numbers (RGB order)
     bool bold = false, blink = false, underline = false, reverse = false;
-    bool operator==(const Pen&) const = default;
+    // Inlined: the screen update compares every cell it shows.
+    [[gnu::always_inline]] bool operator==(const Pen&) const = default;
 };
 
 struct CellStyle : Pen {

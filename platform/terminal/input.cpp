@@ -30,6 +30,8 @@ int64_t last_look_us = 0;
 // A program asks for keys again and again while it works: standard input is
 // looked at once in this time.
 constexpr int64_t look_again_us = 1000;
+// The last wait ended for input: it can be read without looking first.
+bool input_seen = false;
 
 int64_t now_us()
 {
@@ -42,6 +44,10 @@ int64_t now_ms() { return now_us() / 1000; }
 
 bool input_ready()
 {
+    if (input_seen) {
+        input_seen = false;
+        return true;
+    }
     pollfd input{STDIN_FILENO, POLLIN, 0};
     return poll(&input, 1, 0) > 0;
 }
@@ -88,6 +94,8 @@ using namespace platform::terminal;
 
 bool key_waiting()
 {
+    // What a signal makes the program do may take the input away first.
+    if (anything_noted()) input_seen = false;
     act_on_signals();
     if (!decoder_has_key(decoder)) {
         const int64_t now = now_us();
@@ -116,7 +124,7 @@ void idle()
 {
     present_now();
     if (decoder_has_key(decoder)) return;
-    wait_for_event(true, esc_wait_left());
+    input_seen = wait_for_event(true, esc_wait_left());
     last_present_ms = now_ms();
     last_look_us = 0;
 }
@@ -124,6 +132,7 @@ void idle()
 void delay(uint16_t ms)
 {
     present_now();
+    input_seen = false;
     const int64_t end = now_ms() + ms;
     for (int64_t left = ms; left > 0; left = end - now_ms()) {
         wait_for_event(false, static_cast<int>(left));

@@ -18,7 +18,7 @@ constexpr int most_screen_rows = 50;
 struct Look {
     uint16_t glyph = 0;   // Unicode; 0: not known
     Pen pen;
-    bool operator==(const Look&) const = default;
+    [[gnu::always_inline]] bool operator==(const Look&) const = default;   // as Pen's
 };
 constexpr Look blank_look{u' ', Pen{}};   // what erasing leaves
 

@@ -66,11 +66,6 @@ void set_handler(int sig, void (*handler)(int), int flags)
     sigaction(sig, &sa, nullptr);
 }
 
-bool anything_noted()
-{
-    return interrupted || ending_signal || stop_requested || continued || resized;
-}
-
 // Ctrl+Z: the terminal as the shell had it, stop, and on SIGCONT take it
 // again, or go back to the shell view where it stopped.
 void stop_program()
@@ -87,6 +82,11 @@ void stop_program()
 }
 
 } // namespace
+
+bool anything_noted()
+{
+    return interrupted || ending_signal || stop_requested || continued || resized;
+}
 
 void install_signal_handlers()
 {
@@ -153,19 +153,21 @@ void act_on_signals()
     }
 }
 
-void wait_for_event(bool watch_input, int timeout_ms)
+bool wait_for_event(bool watch_input, int timeout_ms)
 {
     sigset_t before;
     pthread_sigmask(SIG_BLOCK, &handled, &before);
     // Blocked from the check to the sleep, delivered inside it: none is missed.
+    pollfd input{STDIN_FILENO, POLLIN, 0};
     if (!anything_noted()) {
         sigset_t during;
         sigandset(&during, &before, &unhandled);
-        pollfd input{STDIN_FILENO, POLLIN, 0};
         timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-        ppoll(watch_input ? &input : nullptr, watch_input ? 1 : 0, timeout_ms < 0 ? nullptr : &limit, &during);
+        if (ppoll(watch_input ? &input : nullptr, watch_input ? 1 : 0, timeout_ms < 0 ? nullptr : &limit, &during) <= 0)
+            input.revents = 0;
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return watch_input && input.revents != 0;
 }
 
 void child_owns_terminal(bool yes)

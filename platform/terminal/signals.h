@@ -16,12 +16,15 @@ constexpr int signal_exit_base = 128;      // any other ending signal N: 128 + N
 void install_signal_handlers();
 // The signal that asked the program to end and has not been acted on yet; 0 when none.
 int noted_ending_signal();
+// A handled signal has come that act_on_signals has yet to act on.
+bool anything_noted();
 // At a safe point: ends the program, stops it or repaints, as signals asked.
 void act_on_signals();
 // Sleeps until a handled signal arrives, timeout_ms pass (-1: no limit) or,
 // when watch_input is set, standard input has bytes. Never misses a signal
-// that arrives just before the sleep.
-void wait_for_event(bool watch_input, int timeout_ms);
+// that arrives just before the sleep. True when it ended for input (bytes or
+// the terminal's end).
+bool wait_for_event(bool watch_input, int timeout_ms);
 
 // While a child program has the terminal, Ctrl+Z stops the whole job.
 void child_owns_terminal(bool yes);

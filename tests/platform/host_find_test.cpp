@@ -99,6 +99,23 @@ TEST(HostFind, ANameMissingOnceIsFoundOnceThere)
     EXPECT_EQ(find_all("LATER.TXT", 0), Names{"Later.Txt"});
 }
 
+// A spelling of no usual kind, where the directory is read (a small one)
+// and where every case is looked up instead (a large one, where an entry
+// of that name that is a directory is passed over when files are asked for).
+TEST(HostFind, AnyCaseOfANameInSmallAndLargeDirectories)
+{
+    HostTestDir d;
+    d.dir("small");
+    d.put("small/hElP.dOc", "");
+    d.dir("large");
+    for (int i = 0; i < 400; ++i) d.put("large/file_with_a_long_name_" + std::to_string(i) + ".txt", "");
+    d.dir("large/HeLp.DoC");
+    EXPECT_EQ(find_all("large/HELP.DOC", 0), Names{});
+    d.put("large/hElP.dOc", "");
+    for (const char* mask : {"small/HELP.DOC", "large/HELP.DOC", "large/help.doc"})
+        EXPECT_EQ(find_all(mask, 0), Names{"hElP.dOc"}) << mask;
+}
+
 TEST(HostFind, TheDirectoryPartIsFoundLikeAFileName)
 {
     HostTestDir d;
