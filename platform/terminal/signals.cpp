@@ -1,7 +1,9 @@
 #include "platform/terminal/signals.h"
 #include <poll.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 #include <cstring>
 #include "platform/exit.h"
 #include "platform/terminal/screen.h"
@@ -37,6 +39,12 @@ size_t fatal_text_length = 0;
 volatile sig_atomic_t fatal_armed = 0;   // a FatalRestore
 alignas(16) char fatal_stack[64 * 1024];   // a stack overflow still restores
 
+// Each noted signal also puts a byte into this pipe, which the waits watch:
+// one that comes between a wait's check and its sleep ends the sleep at
+// once, and no signal mask need be set around every wait. -1: no pipe, and
+// the waits block the signals around the check instead.
+int wake_pipe[2] = {-1, -1};
+
 void note_signal(int sig)
 {
     switch (sig) {
@@ -46,6 +54,9 @@ void note_signal(int sig)
     case SIGWINCH: resized = 1; break;
     default: ending_signal = sig; break;
     }
+    const int saved = errno;
+    if (wake_pipe[1] >= 0 && write(wake_pipe[1], "", 1) < 0) {}   // a full pipe wakes the wait already
+    errno = saved;
 }
 
 void restore_and_die(int sig)
@@ -90,6 +101,7 @@ bool anything_noted()
 
 void install_signal_handlers()
 {
+    if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
     sigemptyset(&handled);
     for (int sig : state_signals) {
         set_handler(sig, note_signal, SA_RESTART);
@@ -153,7 +165,9 @@ void act_on_signals()
     }
 }
 
-bool wait_for_event(bool watch_input, int timeout_ms)
+namespace {
+
+bool wait_with_mask(bool watch_input, int timeout_ms)
 {
     sigset_t before;
     pthread_sigmask(SIG_BLOCK, &handled, &before);
@@ -168,6 +182,21 @@ bool wait_for_event(bool watch_input, int timeout_ms)
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return watch_input && input.revents != 0;
+}
+
+} // namespace
+
+bool wait_for_event(bool watch_input, int timeout_ms)
+{
+    if (wake_pipe[0] < 0) return wait_with_mask(watch_input, timeout_ms);
+    if (anything_noted()) return false;
+    pollfd watched[2] = {{wake_pipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    if (poll(watched, watch_input ? 2 : 1, timeout_ms) <= 0) return false;
+    if (watched[0].revents != 0) {
+        char bytes[64];
+        while (read(wake_pipe[0], bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes)) {}
+    }
+    return watch_input && watched[1].revents != 0;
 }
 
 void child_owns_terminal(bool yes)
