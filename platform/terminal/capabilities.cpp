@@ -120,11 +120,39 @@ struct Formatted {
 constexpr unsigned sets = 128, ways = 4;
 Formatted recent[sets][ways];
 uint8_t oldest[sets];
+
+// The usual templates, of plain text and decimal parameters ("%p1%d",
+// "%p2%d", "%i" adding one to both, "%%") and without padding, made without
+// tiparm; false for any other.
+bool formatted_simply(const std::string& cap, int p1, int p2, std::string& out)
+{
+    int p[2] = {p1, p2};
+    for (size_t i = 0; i < cap.size(); ++i) {
+        if (cap[i] == '$') return false;
+        if (cap[i] != '%') {
+            out += cap[i];
+        } else if (cap.compare(i, 2, "%%") == 0) {
+            out += '%';
+            ++i;
+        } else if (cap.compare(i, 2, "%i") == 0) {
+            ++p[0];
+            ++p[1];
+            ++i;
+        } else if ((cap.compare(i, 5, "%p1%d") == 0 || cap.compare(i, 5, "%p2%d") == 0)) {
+            out += std::to_string(p[cap[i + 2] - '1']);
+            i += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::string format(const std::string& cap, int p1, int p2)
 {
-    if (cap.empty()) return expanded(tiparm(cap.c_str(), p1, p2));
+    if (cap.empty()) return cap;
     // Placed by where the template is kept; found only by its text.
     uint64_t key = reinterpret_cast<uintptr_t>(cap.data()) >> 3 ^ static_cast<uint64_t>(p1) * 0x9E3779B97F4A7C15u ^
                    static_cast<uint64_t>(p2) * 0xC2B2AE3D27D4EB4Fu;
@@ -135,7 +163,9 @@ std::string format(const std::string& cap, int p1, int p2)
     uint8_t& victim = oldest[key % sets];
     Formatted& slot = set[victim];
     victim = static_cast<uint8_t>((victim + 1) % ways);
-    slot = {cap, p1, p2, expanded(tiparm(cap.c_str(), p1, p2))};
+    std::string text;
+    if (!formatted_simply(cap, p1, p2, text)) text = expanded(tiparm(cap.c_str(), p1, p2));
+    slot = {cap, p1, p2, text};
     return slot.text;
 }
 

@@ -1,7 +1,9 @@
 // Pen changes and cursor moves: the shortest the terminal allows.
 #include <gtest/gtest.h>
 #include "platform/terminal/controls.h"
+#include "platform/terminal/capabilities.h"
 #include "test_terminal.h"
+#include <term.h>   // last: it defines macros of common names
 
 using namespace platform::terminal;
 using test_terminal::pen;
@@ -49,6 +51,17 @@ TEST(Controls, CursorMovesTakeTheShortestWay)
     };
     for (const Case& c : cases)
         EXPECT_EQ(cursor_move(caps, c.from_row, c.from_col, c.row, c.col), c.sent) << c.what;
+}
+
+// Templates of plain decimal parameters are made without the terminal
+// library; these and every other come out as it makes them.
+TEST(Controls, TemplatesComeOutAsTheTerminalLibraryMakesThem)
+{
+    const char* templates[] = {"\033[%i%p1%d;%p2%dH", "\033[%p1%dC", "%p2%d/%p1%d%%", "",
+                               "\033[%?%p1%{8}%<%t3%p1%d%e38;5;%p1%d%;m", "\033[%p1%c"};
+    for (const char* t : templates)
+        for (int p : {0, 1, 9, 10, 99, 255})
+            EXPECT_EQ(format(t, p, p / 2 + 3), tiparm(t, p, p / 2 + 3)) << t << " " << p;
 }
 
 } // namespace
