@@ -27,12 +27,13 @@ namespace platform {
 namespace {
 
 // Says why the program cannot start, without taking memory: the refusal for
-// want of memory comes when the heap has none left.
+// want of memory comes when the heap has none left, and the stack may not
+// grow either, so the message is made in static storage.
 [[noreturn]] void refuse(const char* path, const char* problem, const char* detail = "")
 {
-    char shown[4400];
+    static char shown[4400];
     visible_text(path, shown, sizeof shown);
-    char message[4600];
+    static char message[4600];
     const int n = std::snprintf(message, sizeof message, "%s: %s%s\n", shown, problem, detail);
     const size_t length = n < 0 ? 0 : std::min(static_cast<size_t>(n), sizeof message - 1);
     write_stderr(reinterpret_cast<const uint8_t*>(message), static_cast<uint16_t>(length));

@@ -175,15 +175,17 @@ INSTANTIATE_TEST_SUITE_P(BookExecutable, BrokenExecutables, ::testing::ValuesIn(
 TEST(BookExecutable, TooLittleMemoryAtStartIsReportedAsSuch)
 {
     // Address-space limits from where the system cannot even load the program
-    // (the loader's refusal, exit code 127) to where it starts: every limit
-    // the program itself meets ends with a clear message and exit code 1,
-    // never an abort.
+    // (its loader refuses or crashes before the program's code runs: then
+    // not even --version answers) to where it starts: every limit the
+    // program itself meets ends with a clear message and exit code 1, never
+    // an abort.
     const std::string path = scratch_dir() + "/book";
     write_executable(path, platform::attach_image(engine(), sound_image()));
     int memory_refusals = 0;
     for (int kb = 2000; kb <= 8000; kb += 20) {
-        const ProgramRun run = run_program("ulimit -v " + std::to_string(kb) + "; " + path);
-        if (run.exit_code == 127) continue;
+        const std::string limit = "ulimit -v " + std::to_string(kb) + "; ";
+        if (run_program(limit + path + " --version").exit_code != 0) continue;
+        const ProgramRun run = run_program(limit + path);
         SCOPED_TRACE(std::to_string(kb) + " KB: " + run.err);
         EXPECT_EQ(run.exit_code, 1);
         const bool for_memory = run.err.rfind(path + ": not enough memory to start", 0) == 0;
