@@ -166,7 +166,9 @@ constexpr CrcSlices crc_slices = make_crc_slices();
 
 } // namespace
 
-uint32_t crc32(const uint8_t* data, size_t size)
+// Made for speed even in a build made for size: the viewer checks its whole
+// image at every start.
+[[gnu::optimize("O2")]] uint32_t crc32(const uint8_t* data, size_t size)
 {
     const auto& of = crc_slices.of;
     uint32_t crc = crc32_start;
