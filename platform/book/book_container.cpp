@@ -167,8 +167,13 @@ constexpr CrcSlices crc_slices = make_crc_slices();
 } // namespace
 
 // Made for speed even in a build made for size: the viewer checks its whole
-// image at every start.
-[[gnu::optimize("O2")]] uint32_t crc32(const uint8_t* data, size_t size)
+// image at every start (gcc's attribute; clang builds only the tests here).
+#if defined(__clang__)
+#define MADE_FOR_SPEED
+#else
+#define MADE_FOR_SPEED [[gnu::optimize("O2")]]
+#endif
+MADE_FOR_SPEED uint32_t crc32(const uint8_t* data, size_t size)
 {
     const auto& of = crc_slices.of;
     uint32_t crc = crc32_start;
