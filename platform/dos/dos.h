@@ -28,6 +28,16 @@ inline uint16_t near(const void* p) { return static_cast<uint16_t>(reinterpret_c
 
 uint16_t psp();          // the program segment prefix
 
+// The disk transfer area of a directory search: 21 bytes of DOS's own
+// search state, then the attribute, time, date, size and name.
+struct Dta {
+    uint8_t state[21];
+    uint8_t attr;
+    uint16_t time, date;
+    uint32_t size;
+    char name[13];
+} __attribute__((packed));
+
 } // namespace platform::dos
 
 extern "C" {

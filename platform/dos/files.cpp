@@ -20,15 +20,6 @@ uint16_t with_name(uint16_t ax, const char* name, DosRegs& r)
     return int21(r);
 }
 
-// The disk transfer area of the directory search: 21 bytes of DOS's own
-// search state, then the attribute, time, date, size and name.
-struct Dta {
-    uint8_t state[21];
-    uint8_t attr;
-    uint16_t time, date;
-    uint32_t size;
-    char name[13];
-} __attribute__((packed));
 Dta dta;
 
 // A search's DOS state lives in the tail of its FindData's name, which a DOS

@@ -69,14 +69,6 @@ uint8_t swap_drive()
     return c_is_hard ? drive_c : current;
 }
 
-struct FoundEntry {
-    uint8_t state[21];
-    uint8_t attr;
-    uint16_t time, date;
-    uint32_t size;
-    char name[13];
-} __attribute__((packed));
-
 uint16_t ems_call(DosRegs& r)
 {
     call(0x67, r);
@@ -116,7 +108,7 @@ uint16_t swap_root(char* buffer, uint16_t capacity)
 // abnormally; a younger file belongs to a viewer that is running.
 SwapFileState swap_file_state(const char* name)
 {
-    FoundEntry found;
+    Dta found;
     DosRegs r = regs(0x1A00);
     r.dx = near(&found);
     int21(r);
