@@ -37,13 +37,7 @@ def glyph(byte):
 
 
 def start_demo(width=80, height=25, env=None):
-    pane = Pane(DEMO, width, height, env)
-    try:
-        pane.wait_for(READY)
-    except BaseException:
-        pane.kill()
-        raise
-    return pane
+    return Pane(DEMO, width, height, env).ready(READY)
 
 
 def read_bytes(path):

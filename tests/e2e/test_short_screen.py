@@ -47,13 +47,7 @@ class ShortScreen(unittest.TestCase):
                        check=True, capture_output=True)
 
     def start(self, program, wait_for):
-        pane = Pane("sh -c \"cd '%s' && exec '%s'\"" % (self.dir, program), 80, ROWS)
-        try:
-            pane.wait_for(wait_for)
-        except BaseException:
-            pane.kill()
-            raise
-        return pane
+        return Pane("sh -c \"cd '%s' && exec '%s'\"" % (self.dir, program), 80, ROWS).ready(wait_for)
 
     def test_section_menu_with_56_sections_fits_between_banner_and_hints(self):
         self.make_book(55)   # and "Programs": 56

@@ -134,13 +134,7 @@ class Viewer(SignalTest):
                         "-o", os.path.join(self.folder.path, "signals-book"), source], check=True)
 
     def start(self, env=None):
-        pane = self.folder.pane("./signals-book", env)
-        try:
-            pane.wait_for(MENU_HINT)
-        except BaseException:
-            pane.kill()
-            raise
-        return pane
+        return self.folder.pane("./signals-book", env).ready(MENU_HINT)
 
     # The places a signal can find the viewer in: the keys that lead there.
     STATES = (
@@ -243,13 +237,7 @@ class Runpick(SignalTest):
         os.mkdir(shelf)
         shutil.copy(os.path.join(BUILD, "runpick"), shelf)
         shutil.copy(os.path.join(self.folder.path, "WAITER"), shelf)
-        pane = self.folder.pane("shelf/runpick")
-        try:
-            pane.wait_for("to select, Enter to execute")
-        except BaseException:
-            pane.kill()
-            raise
-        return pane
+        return self.folder.pane("shelf/runpick").ready("to select, Enter to execute")
 
     def test_every_signal_that_ends_a_process_ends_it_through_the_exit_steps(self):
         for sig in ENDING:

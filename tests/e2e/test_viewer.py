@@ -22,13 +22,7 @@ def program(name):
 
 
 def start(name, rows, wait_for=MENU_HINT):
-    pane = Pane(program(name), 80, rows)
-    try:
-        pane.wait_for(wait_for)
-    except BaseException:
-        pane.kill()
-        raise
-    return pane
+    return Pane(program(name), 80, rows).ready(wait_for)
 
 
 def open_first_section(pane, rows):

@@ -169,6 +169,16 @@ class Pane:
         self.wait_until(lambda: text in self.text(), repr(text), timeout)
         return self.lines()
 
+    def ready(self, text):
+        """Waits for the text and returns the pane; one that never shows it is
+        killed, so a failed start leaves no session behind."""
+        try:
+            self.wait_for(text)
+        except BaseException:
+            self.kill()
+            raise
+        return self
+
     # ---- Processes
     def pid_of(self, name):
         """The pane's process, or its descendant, whose command name is name."""
