@@ -4,6 +4,9 @@
 #include <cstring>
 #include "common/book_check.h"
 #include "common/crc32.h"
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace platform {
 
@@ -144,11 +147,60 @@ std::string read_image(const uint8_t* data, size_t size, StoredBook& book)
     return check_book(book);
 }
 
+// Made for speed even in a build made for size: the viewer checks its whole
+// image at every start (gcc's attribute; clang builds only the tests here).
+#if defined(__clang__)
+#define MADE_FOR_SPEED
+#else
+#define MADE_FOR_SPEED [[gnu::optimize("O2")]]
+#endif
+
 namespace {
 
-// The CRC-32 steps of eight bytes at a time (slicing by eight), as the
-// viewer checks its book at every start: of[0] is the step for one byte,
-// of[k] the step for a byte followed by k zero bytes.
+#if defined(__x86_64__)
+#define WITH_CLMUL [[gnu::target("pclmul")]]
+inline __m128i load(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
+// lane carried forward by the distance k stands for, with next added.
+WITH_CLMUL inline __m128i fold(__m128i lane, __m128i k, __m128i next)
+{
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(lane, k, 0x00), _mm_clmulepi64_si128(lane, k, 0x11)), next);
+}
+
+// The CRC-32 of whole 16-byte blocks by carry-less multiplication: four
+// lanes of 128 bits are folded forward over 64 bytes at a time, then into
+// one lane, which is reduced to 32 bits (Barrett). The constants are the
+// powers of x for those distances modulo the polynomial, then the
+// polynomial and its Barrett quotient, all bit-reflected as the CRC is.
+// size: a multiple of 16, at least 64.
+WITH_CLMUL uint32_t crc32_folded(uint32_t crc, const uint8_t* data, size_t size)
+{
+    const __m128i by_four = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);
+    const __m128i by_one = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
+    const __m128i by_half = _mm_set_epi64x(0, 0x163cd6124);
+    const __m128i barrett = _mm_set_epi64x(0x1f7011641, 0x1db710641);
+    const __m128i low_32 = _mm_setr_epi32(-1, 0, -1, 0);
+
+    __m128i lane[4];
+    for (int k = 0; k < 4; ++k) lane[k] = load(data + 16 * k);
+    lane[0] = _mm_xor_si128(lane[0], _mm_cvtsi32_si128(static_cast<int>(crc)));
+    size_t at = 64;
+    for (; at + 64 <= size; at += 64)
+        for (int k = 0; k < 4; ++k) lane[k] = fold(lane[k], by_four, load(data + at + 16 * k));
+    __m128i x = lane[0];
+    for (int k = 1; k < 4; ++k) x = fold(x, by_one, lane[k]);
+    for (; at < size; at += 16) x = fold(x, by_one, load(data + at));
+
+    // 128 bits to 64, to 32.
+    x = _mm_xor_si128(_mm_srli_si128(x, 8), _mm_clmulepi64_si128(x, by_one, 0x10));
+    x = _mm_xor_si128(_mm_srli_si128(x, 4), _mm_clmulepi64_si128(_mm_and_si128(x, low_32), by_half, 0x00));
+    __m128i q = _mm_clmulepi64_si128(_mm_and_si128(x, low_32), barrett, 0x10);
+    q = _mm_clmulepi64_si128(_mm_and_si128(q, low_32), barrett, 0x00);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(_mm_xor_si128(x, q), 4)));
+}
+#else
+// The CRC-32 steps of eight bytes at a time (slicing by eight): of[0] is
+// the step for one byte, of[k] the step for a byte followed by k zero bytes.
 struct CrcSlices {
     uint32_t of[8][256];
 };
@@ -164,25 +216,36 @@ constexpr CrcSlices make_crc_slices()
 
 constexpr CrcSlices crc_slices = make_crc_slices();
 
-} // namespace
-
-// Made for speed even in a build made for size: the viewer checks its whole
-// image at every start (gcc's attribute; clang builds only the tests here).
-#if defined(__clang__)
-#define MADE_FOR_SPEED
-#else
-#define MADE_FOR_SPEED [[gnu::optimize("O2")]]
-#endif
-MADE_FOR_SPEED uint32_t crc32(const uint8_t* data, size_t size)
+MADE_FOR_SPEED uint32_t crc32_sliced(uint32_t crc, const uint8_t* data, size_t size)
 {
     const auto& of = crc_slices.of;
-    uint32_t crc = crc32_start;
-    size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
+    for (size_t i = 0; i < size; i += 8) {
         const uint32_t low = crc ^ get_long(data + i), high = get_long(data + i + 4);
         crc = of[7][low & 0xFF] ^ of[6][low >> 8 & 0xFF] ^ of[5][low >> 16 & 0xFF] ^ of[4][low >> 24] ^
               of[3][high & 0xFF] ^ of[2][high >> 8 & 0xFF] ^ of[1][high >> 16 & 0xFF] ^ of[0][high >> 24];
     }
+    return crc;
+}
+#endif
+
+} // namespace
+
+// The viewer checks its whole image at every start: the bulk goes by carry-
+// less multiplication where the processor has it (else eight bytes at a
+// time off x86-64), the rest a byte at a time.
+MADE_FOR_SPEED uint32_t crc32(const uint8_t* data, size_t size)
+{
+    uint32_t crc = crc32_start;
+    size_t i = 0;
+#if defined(__x86_64__)
+    if (size >= 64 && __builtin_cpu_supports("pclmul")) {
+        i = size & ~size_t{15};
+        crc = crc32_folded(crc, data, i);
+    }
+#else
+    i = size & ~size_t{7};
+    crc = crc32_sliced(crc, data, i);
+#endif
     for (; i < size; ++i) crc = crc32_step(crc, data[i]);
     return crc32_end(crc);
 }

@@ -304,25 +304,13 @@ ScrollWay scroll_way(const TerminalView& v, const Capabilities& caps, const Scro
     return best;
 }
 
-void shift_rows(TerminalView& v, const Scroll& s)
-{
-    const int n = std::abs(s.by);
-    if (s.by > 0) {
-        for (int r = s.top; r + n <= s.bottom; ++r) std::copy_n(v.cells[r + n], screen_columns, v.cells[r]);
-        for (int r = s.bottom - n + 1; r <= s.bottom; ++r) std::fill_n(v.cells[r], screen_columns, blank_look);
-    } else {
-        for (int r = s.bottom; r - n >= s.top; --r) std::copy_n(v.cells[r - n], screen_columns, v.cells[r]);
-        for (int r = s.top; r < s.top + n; ++r) std::fill_n(v.cells[r], screen_columns, blank_look);
-    }
-}
-
 void clear_screen(TerminalView& v, const Capabilities& caps, std::string& out)
 {
     reset_region(v, caps, out);
     set_pen(v, caps, Pen{}, out);
     out += caps.clear;
     const bool cleared = !caps.clear.empty();
-    for (auto& row : v.cells) std::fill_n(row, screen_columns, cleared ? blank_look : Look{});
+    fill_rows(v.cells, cleared ? blank_look : Look{});
     v.row = v.col = cleared ? 0 : -1;
     v.known = true;
 }
@@ -336,7 +324,8 @@ void reach(TerminalView& v, const Capabilities& caps, const Look* want, int row,
         size_t bytes = 0;
         int c = v.col;
         for (; c < col && want[c].pen == v.pen; ++c) bytes += utf8_length(want[c].glyph);
-        if (c == col && bytes <= motion(v, caps, row, col).size()) {
+        // A move takes a byte at least: a single byte written again never loses.
+        if (c == col && (bytes <= 1 || bytes <= motion(v, caps, row, col).size())) {
             for (c = v.col; c < col; ++c) append_utf8(out, want[c].glyph);
             v.col = col;
             return;
@@ -411,7 +400,7 @@ bool make_scroll(TerminalView& v, const Capabilities& caps, const Scroll& s, std
     v.col = way.col;
     v.region_top = way.region_top;
     v.region_bottom = way.region_bottom;
-    shift_rows(v, s);
+    move_rows(v.cells, s.top, s.bottom, s.by, blank_look);
     return true;
 }
 
@@ -458,12 +447,39 @@ void scroll_rows(TerminalView& v, const Capabilities& caps, const Picture& p, in
 
 } // namespace
 
+void CellRows::point_rows()
+{
+    for (int r = 0; r < most_screen_rows; ++r) row[r] = store[r];
+}
+
+CellRows& CellRows::operator=(const CellRows& other)
+{
+    point_rows();
+    for (int r = 0; r < most_screen_rows; ++r) std::copy_n(other.row[r], screen_columns, row[r]);
+    return *this;
+}
+
+void move_rows(CellRows& rows, int top, int bottom, int by, const Look& fill)
+{
+    const int n = std::abs(by);
+    Look** first = rows.row + top;
+    Look** end = rows.row + bottom + 1;
+    std::rotate(first, by > 0 ? first + n : end - n, end);
+    Look** left = by > 0 ? end - n : first;
+    for (int k = 0; k < n; ++k) std::fill_n(left[k], screen_columns, fill);
+}
+
+void fill_rows(CellRows& rows, const Look& fill)
+{
+    for (Look* r : rows.row) std::fill_n(r, screen_columns, fill);
+}
+
 void forget_view(TerminalView& view, int rows, int cols)
 {
     view.rows = rows;
     view.cols = cols;
     view.known = false;
-    for (auto& row : view.cells) std::fill_n(row, screen_columns, Look{});
+    fill_rows(view.cells, Look{});
     view.row = view.col = -1;
     view.pen_known = false;
     view.cursor_shape = -1;

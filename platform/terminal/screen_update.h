@@ -22,6 +22,24 @@ struct Look {
 };
 constexpr Look blank_look{u' ', Pen{}};   // what erasing leaves
 
+// A screen's rows of cells, reached through row pointers so that a scroll
+// moves pointers, not cells. A copy has rows of its own.
+struct CellRows {
+    Look store[most_screen_rows][screen_columns];
+    Look* row[most_screen_rows];
+    CellRows() { point_rows(); }
+    CellRows(const CellRows& other) { *this = other; }
+    CellRows& operator=(const CellRows& other);
+    Look* operator[](int r) { return row[r]; }
+    const Look* operator[](int r) const { return row[r]; }
+    void point_rows();
+};
+// Rows top..bottom move up by `by` rows (down when negative); the rows they
+// leave are filled with fill.
+void move_rows(CellRows& rows, int top, int bottom, int by, const Look& fill);
+// Every row filled with fill.
+void fill_rows(CellRows& rows, const Look& fill);
+
 // Rows top..bottom that moved up by `by` rows (down when negative) since the
 // last update; by 0: none known.
 struct RowsMoved {
@@ -31,7 +49,7 @@ struct RowsMoved {
 // What the PC screen should look like.
 struct Picture {
     int rows = 0;
-    Look cells[most_screen_rows][screen_columns];
+    CellRows cells;
     RowsMoved moved;   // what the program says it scrolled
 };
 
@@ -39,7 +57,7 @@ struct Picture {
 struct TerminalView {
     int rows = 0, cols = 0;    // the terminal's size
     bool known = false;        // false: clear the screen before drawing
-    Look cells[most_screen_rows][screen_columns];   // its top left part
+    CellRows cells;            // its top left part
     int row = -1, col = -1;    // the cursor; -1 not known
     Pen pen;
     bool pen_known = false;

@@ -88,9 +88,9 @@ TEST(BookImage, TheCheckIsTheStandardCrc32)
     const auto* bytes = reinterpret_cast<const uint8_t*>(digits.data());
     EXPECT_EQ(platform::crc32(bytes, 9), 0xCBF43926u);
     EXPECT_EQ(platform::crc32(bytes, 0), 0u);
-    // Every length about the eight bytes taken at a time, against the
-    // byte-at-a-time definition.
-    std::vector<uint8_t> data(40);
+    // Every length up to several of the blocks taken at a time (64 bytes
+    // and 16), against the bit-at-a-time definition.
+    std::vector<uint8_t> data(300);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 37 + 11);
     for (size_t n = 0; n <= data.size(); ++n) {
         uint32_t crc = 0xFFFFFFFFu;
