@@ -127,7 +127,9 @@ const char* kind_name(const LineCursor& cursor, uint16_t line)
     return names[cursor.kind];
 }
 
-std::string line_dump(uint16_t line)
+} // namespace
+
+std::string dump_line(uint16_t line)
 {
     LineCursor cursor = open_line(line, 0x07);
     char label[32];
@@ -139,15 +141,18 @@ std::string line_dump(uint16_t line)
     return out + "\n";
 }
 
-} // namespace
-
-std::string dump_book(const platform::BookParts& parts)
+std::string dump_header(const platform::BookParts& parts)
 {
     attach_book(parts);
     const BookHeader& h = book();
-    std::string out = header_text(h) + blocks_text(h) + sections_text(h);
-    out += field("lines", std::to_string(h.line_count) + " (text menu lines follow, marked menu)");
-    const uint32_t all = uint32_t{h.line_count} + h.text_menu_line_count;
-    for (uint32_t n = 1; n <= all; ++n) out += line_dump(static_cast<uint16_t>(n));
+    return header_text(h) + blocks_text(h) + sections_text(h) +
+           field("lines", std::to_string(h.line_count) + " (text menu lines follow, marked menu)");
+}
+
+std::string dump_book(const platform::BookParts& parts)
+{
+    std::string out = dump_header(parts);
+    const uint32_t all = uint32_t{book().line_count} + book().text_menu_line_count;
+    for (uint32_t n = 1; n <= all; ++n) out += dump_line(static_cast<uint16_t>(n));
     return out;
 }

@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 #include "packer/book_dump.h"
 #include "platform/book/book_container.h"
@@ -25,12 +29,45 @@ void require(bool holds, const char* what)
     std::abort();
 }
 
-// The dump walks every line element by element, as the page display does.
+// A line decodes the same wherever it stands: by its bytes up to its end,
+// whether it is a book or a menu line, and the two header fields that
+// change how bytes read. None when its end is not in its block: a fault of
+// the image's check, for the walk to show.
+std::optional<size_t> line_key(const platform::StoredBook& book, int block, uint16_t n)
+{
+    const BookHeader& h = *book.header;
+    if (static_cast<size_t>(block) >= book.blocks.size()) return std::nullopt;
+    const std::vector<uint8_t>& bytes = book.blocks[static_cast<size_t>(block)];
+    const size_t start = h.line_offset[n];
+    if (start >= bytes.size()) return std::nullopt;
+    const auto* from = reinterpret_cast<const char*>(bytes.data() + start);
+    const auto* end = static_cast<const char*>(std::memchr(from, end_of_line, bytes.size() - start));
+    if (end == nullptr) return std::nullopt;
+    const size_t fields = size_t{h.hidden_char} | size_t{h.phrases_packed != 0} << 8 | size_t{n > h.line_count} << 9;
+    return std::hash<std::string_view>{}(std::string_view(from, static_cast<size_t>(end - from))) ^
+           fields * 0x9E3779B97F4A7C15u;
+}
+
+// The dump and the display's text walk every line element by element, as
+// the page display does; a line already walked in an earlier input is not
+// walked again, so that a large image costs what its new lines do. The
+// lines go through the blocks in order, each block ending at its last line.
 void walk_lines(const platform::StoredBook& book)
 {
-    dump_book(platform::parts_of(book));
-    const uint32_t all = uint32_t{book.header->line_count} + book.header->text_menu_line_count;
-    for (uint32_t n = 1; n <= all; ++n) line_text(static_cast<uint16_t>(n), true);
+    static std::unordered_set<size_t> walked;
+    if (walked.size() > 4000000) walked.clear();
+    dump_header(platform::parts_of(book));
+    const BookHeader& h = *book.header;
+    const uint32_t all = uint32_t{h.line_count} + h.text_menu_line_count;
+    int block = 0;
+    for (uint32_t n = 1; n <= all; ++n) {
+        const auto line = static_cast<uint16_t>(n);
+        while (block < h.block_count - 1 && h.block_last_line[block] < n) ++block;
+        const std::optional<size_t> key = line_key(book, block, line);
+        if (key && !walked.insert(*key).second) continue;
+        dump_line(line);
+        line_text(line, true);
+    }
 }
 
 uint16_t key(char ch)
@@ -80,6 +117,14 @@ void check_attaching(const std::vector<uint8_t>& engine)
 }
 
 } // namespace
+
+// The viewer looks for its help file along the PATH at every start: the
+// fuzzer's own PATH would cost a search of real folders each time.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    unsetenv("PATH");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
