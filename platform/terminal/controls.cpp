@@ -146,10 +146,12 @@ std::string pen_change(const Capabilities& caps, const Pen& from, bool known, co
 {
     if (known && from == to) return "";
     // sgr0 switches every attribute off and gives the terminal's own colours.
-    const std::string after_reset = switch_on(caps, Pen{}, to, caps.sgr0);
     if (caps.sgr0.empty()) return switch_on(caps, from, to, "");
-    if (!known || loses_attribute(from, to)) return after_reset;
-    const std::string direct = switch_on(caps, from, to, "");
+    if (!known || loses_attribute(from, to)) return switch_on(caps, Pen{}, to, caps.sgr0);
+    // What follows a reset is never shorter than the reset.
+    std::string direct = switch_on(caps, from, to, "");
+    if (direct.size() <= caps.sgr0.size()) return direct;
+    std::string after_reset = switch_on(caps, Pen{}, to, caps.sgr0);
     return direct.size() <= after_reset.size() ? direct : after_reset;
 }
 

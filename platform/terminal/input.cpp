@@ -97,15 +97,13 @@ bool key_waiting()
     // What a signal makes the program do may take the input away first.
     if (anything_noted()) input_seen = false;
     act_on_signals();
-    if (!decoder_has_key(decoder)) {
-        const int64_t now = now_us();
-        if (now - last_look_us >= look_again_us) {
-            last_look_us = now;
-            read_pending_input();
-        }
+    const int64_t now = now_us();
+    if (!decoder_has_key(decoder) && now - last_look_us >= look_again_us) {
+        last_look_us = now;
+        read_pending_input();
     }
     if (esc_wait_left() == 0) decoder_timeout(decoder);
-    if (now_ms() - last_present_ms >= poll_present_ms) present_now();
+    if (now / 1000 - last_present_ms >= poll_present_ms) present_now();
     return decoder_has_key(decoder);
 }
 

@@ -13,6 +13,7 @@ bool has_attributes(const Pen& p) { return p.bold || p.blink || p.underline || p
 
 void set_pen(TerminalView& v, const Capabilities& caps, const Pen& pen, std::string& out)
 {
+    if (v.pen_known && v.pen == pen) return;   // every cell asks
     out += pen_change(caps, v.pen, v.pen_known, pen);
     v.pen = pen;
     v.pen_known = true;
@@ -387,10 +388,9 @@ void update_row(TerminalView& v, const Capabilities& caps, const Look* want, int
 
 // The scroll when it saves bytes; false when it does not. The rows that
 // come in are blank in the terminal's own colours.
-bool make_scroll(TerminalView& v, const Capabilities& caps, const Scroll& s, std::string& out)
+bool make_scroll(TerminalView& v, const Capabilities& caps, const Scroll& s, const ScrollWay& way, std::string& out)
 {
     if (s.by == 0) return false;
-    const ScrollWay way = scroll_way(v, caps, s);
     const bool reset = scroll_needs_pen_reset(v, caps);
     const size_t cost = (reset ? pen_change(caps, v.pen, v.pen_known, Pen{}).size() : 0) + way.text.size();
     if (way.text.empty() || cost >= static_cast<size_t>(s.gain)) return false;
@@ -432,14 +432,17 @@ void scroll_rows(TerminalView& v, const Capabilities& caps, const Picture& p, in
     const bool as_told = !way.text.empty() && static_cast<size_t>(s.gain) > way.text.size();
     if (!as_told) s = best_scroll(t);
     if (s.by == 0) return;
-    if (outside_takes_pen(v, p, rows, cols, s.top, s.bottom))
+    const bool outside_first = outside_takes_pen(v, p, rows, cols, s.top, s.bottom);
+    if (outside_first)
         for (int r = 0; r < rows; ++r) {
             if (r >= s.top && r <= s.bottom) continue;
             update_row(v, caps, p.cells[r], r, cols, out);
             row_drawn(t, r);
         }
+    // The way found for the told scroll holds while the cursor has not moved.
+    const bool way_holds = as_told && !outside_first;
     const int most_scrolls = as_told ? 1 : 3;
-    for (int i = 0; i < most_scrolls && make_scroll(v, caps, s, out); ++i) {
+    for (int i = 0; i < most_scrolls && make_scroll(v, caps, s, way_holds ? way : scroll_way(v, caps, s), out); ++i) {
         shift_hashes(t, s);
         if (i + 1 < most_scrolls) s = best_scroll(t);
     }
