@@ -180,7 +180,9 @@ void make_picture(const PcModel& m, Rendering rendering, const RowsMoved& moved)
     state.picture.rows = rows;
     for (int r = 0; r < rows; ++r) {
         const uint8_t* row = &m.video[r * row_bytes];
-        if (!all && !source.stale[r] && std::memcmp(row, &source.video[r * row_bytes], row_bytes) == 0) continue;
+        state.picture.unchanged[r] =
+            !all && !source.stale[r] && std::memcmp(row, &source.video[r * row_bytes], row_bytes) == 0;
+        if (state.picture.unchanged[r]) continue;
         source.stale[r] = false;
         std::memcpy(&source.video[r * row_bytes], row, row_bytes);
         for (int c = 0; c < screen_columns; ++c) {

@@ -420,7 +420,9 @@ bool outside_takes_pen(const TerminalView& v, const Picture& p, int rows, int co
 // else the best found and up to two more. The rows the first scroll leaves
 // alone are drawn before it when they begin in the pen the last update left
 // (the status line after a scroll, typically), so the pen changes once.
-void scroll_rows(TerminalView& v, const Capabilities& caps, const Picture& p, int rows, int cols, std::string& out)
+// True when the shown rows moved as the picture's did: as the program
+// said, or not at all when it said nothing.
+bool scroll_rows(TerminalView& v, const Capabilities& caps, const Picture& p, int rows, int cols, std::string& out)
 {
     RowTable t;
     start_table(t, v, p, rows, cols);
@@ -431,7 +433,7 @@ void scroll_rows(TerminalView& v, const Capabilities& caps, const Picture& p, in
     Scroll s = told_scroll(t, static_cast<int>(way.text.size()) + most_pen_bytes);
     const bool as_told = !way.text.empty() && static_cast<size_t>(s.gain) > way.text.size();
     if (!as_told) s = best_scroll(t);
-    if (s.by == 0) return;
+    if (s.by == 0) return told.by == 0;
     const bool outside_first = outside_takes_pen(v, p, rows, cols, s.top, s.bottom);
     if (outside_first)
         for (int r = 0; r < rows; ++r) {
@@ -442,10 +444,12 @@ void scroll_rows(TerminalView& v, const Capabilities& caps, const Picture& p, in
     // The way found for the told scroll holds while the cursor has not moved.
     const bool way_holds = as_told && !outside_first;
     const int most_scrolls = as_told ? 1 : 3;
-    for (int i = 0; i < most_scrolls && make_scroll(v, caps, s, way_holds ? way : scroll_way(v, caps, s), out); ++i) {
+    int made = 0;
+    for (; made < most_scrolls && make_scroll(v, caps, s, way_holds ? way : scroll_way(v, caps, s), out); ++made) {
         shift_hashes(t, s);
-        if (i + 1 < most_scrolls) s = best_scroll(t);
+        if (made + 1 < most_scrolls) s = best_scroll(t);
     }
+    return as_told ? made == 1 : told.by == 0 && made == 0;
 }
 
 } // namespace
@@ -482,6 +486,7 @@ void forget_view(TerminalView& view, int rows, int cols)
     view.rows = rows;
     view.cols = cols;
     view.known = false;
+    view.synced = false;
     fill_rows(view.cells, Look{});
     view.row = view.col = -1;
     view.pen_known = false;
@@ -492,12 +497,17 @@ void update_view(TerminalView& view, const Capabilities& caps, const Picture& pi
 {
     const int rows = std::min({picture.rows, view.rows, most_screen_rows});
     const int cols = std::min(screen_columns, view.cols);
+    // Rows the last update drew that neither changed nor moved otherwise
+    // than the picture's are right already.
+    bool changed_only = false;
     if (!view.known) {
         clear_screen(view, caps, out);
     } else {
-        scroll_rows(view, caps, picture, rows, cols, out);
+        changed_only = scroll_rows(view, caps, picture, rows, cols, out) && view.synced;
     }
-    for (int r = 0; r < rows; ++r) update_row(view, caps, picture.cells[r], r, cols, out);
+    for (int r = 0; r < rows; ++r)
+        if (!changed_only || !picture.unchanged[r]) update_row(view, caps, picture.cells[r], r, cols, out);
+    view.synced = true;
 }
 
 void place_cursor(TerminalView& view, const Capabilities& caps, int shape, int row, int col, std::string& out)

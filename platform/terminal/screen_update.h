@@ -51,12 +51,16 @@ struct Picture {
     int rows = 0;
     CellRows cells;
     RowsMoved moved;   // what the program says it scrolled
+    // Rows known to hold what the last picture's did (moved as the program
+    // says); the others are compared with what the terminal shows.
+    bool unchanged[most_screen_rows] = {};
 };
 
 // What the terminal shows, as far as the writer knows.
 struct TerminalView {
     int rows = 0, cols = 0;    // the terminal's size
     bool known = false;        // false: clear the screen before drawing
+    bool synced = false;       // the last update drew every row of its picture
     CellRows cells;            // its top left part
     int row = -1, col = -1;    // the cursor; -1 not known
     Pen pen;
