@@ -67,7 +67,7 @@ void read_pending_input()
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
         if (n <= 0) exit_program(hangup_exit_code);
         for (ssize_t i = 0; i < n; ++i) decoder_feed(decoder, bytes[i]);
-        last_byte_ms = now_ms();
+        if (decoder_holding(decoder)) last_byte_ms = now_ms();
     }
 }
 
@@ -120,11 +120,12 @@ uint16_t take_key()
 // while it answers the key that woke it shows the screen when it is done.
 void idle()
 {
-    present_now();
-    if (decoder_has_key(decoder)) return;
-    input_seen = wait_for_event(true, esc_wait_left());
+    frontend::present();
+    if (!decoder_has_key(decoder)) {
+        input_seen = wait_for_event(true, esc_wait_left());
+        last_look_us = 0;
+    }
     last_present_ms = now_ms();
-    last_look_us = 0;
 }
 
 void delay(uint16_t ms)

@@ -164,7 +164,7 @@ void move_source_rows(const RowsMoved& moved)
     const int n = std::abs(moved.by), kept = moved.bottom - moved.top + 1 - n;
     const int to = moved.by > 0 ? moved.top : moved.top + n, from = moved.by > 0 ? moved.top + n : moved.top;
     std::memmove(&source.video[to * row_bytes], &source.video[from * row_bytes], static_cast<size_t>(kept) * row_bytes);
-    move_rows(state.picture.cells, moved.top, moved.bottom, moved.by, Look{});
+    move_rows(state.picture.cells, moved.top, moved.bottom, moved.by);
     const int fresh = moved.by > 0 ? moved.bottom - n + 1 : moved.top;
     std::fill(source.stale + fresh, source.stale + fresh + n, true);
 }

@@ -400,7 +400,9 @@ bool make_scroll(TerminalView& v, const Capabilities& caps, const Scroll& s, con
     v.col = way.col;
     v.region_top = way.region_top;
     v.region_bottom = way.region_bottom;
-    move_rows(v.cells, s.top, s.bottom, s.by, blank_look);
+    move_rows(v.cells, s.top, s.bottom, s.by);
+    const int n = std::abs(s.by), left = s.by > 0 ? s.bottom - n + 1 : s.top;
+    for (int r = left; r < left + n; ++r) std::fill_n(v.cells[r], screen_columns, blank_look);
     return true;
 }
 
@@ -466,14 +468,12 @@ CellRows& CellRows::operator=(const CellRows& other)
     return *this;
 }
 
-void move_rows(CellRows& rows, int top, int bottom, int by, const Look& fill)
+void move_rows(CellRows& rows, int top, int bottom, int by)
 {
     const int n = std::abs(by);
     Look** first = rows.row + top;
     Look** end = rows.row + bottom + 1;
     std::rotate(first, by > 0 ? first + n : end - n, end);
-    Look** left = by > 0 ? end - n : first;
-    for (int k = 0; k < n; ++k) std::fill_n(left[k], screen_columns, fill);
 }
 
 void fill_rows(CellRows& rows, const Look& fill)

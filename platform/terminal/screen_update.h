@@ -35,8 +35,8 @@ struct CellRows {
     void point_rows();
 };
 // Rows top..bottom move up by `by` rows (down when negative); the rows they
-// leave are filled with fill.
-void move_rows(CellRows& rows, int top, int bottom, int by, const Look& fill);
+// leave hold what they held before.
+void move_rows(CellRows& rows, int top, int bottom, int by);
 // Every row filled with fill.
 void fill_rows(CellRows& rows, const Look& fill);
 
