@@ -463,6 +463,7 @@ void CellRows::point_rows()
 
 CellRows& CellRows::operator=(const CellRows& other)
 {
+    if (this == &other) return *this;
     point_rows();
     for (int r = 0; r < most_screen_rows; ++r) std::copy_n(other.row[r], screen_columns, row[r]);
     return *this;

@@ -35,7 +35,7 @@ struct CellRows {
     void point_rows();
 };
 // Rows top..bottom move up by `by` rows (down when negative); the rows they
-// leave hold what they held before.
+// leave hold the cells of those moved out, for the caller to fill.
 void move_rows(CellRows& rows, int top, int bottom, int by);
 // Every row filled with fill.
 void fill_rows(CellRows& rows, const Look& fill);
