@@ -69,7 +69,9 @@ def terminal_table(build, rounds):
     for key, name, unit, other, goal, check in terminal_figures.table_rows(files):
         ours = [r[key][0] for r in results]
         theirs = [r[key][1] for r in results]
-        digits = 0 if unit == "kB" else 1 if unit == "bytes" else 2
+        # Figures under a millisecond (per key) get a third digit, so that a
+        # verdict never rests on digits the table hides.
+        digits = 0 if unit == "kB" else 1 if unit == "bytes" else 3 if statistics.median(ours) < 1 else 2
         print(LINE % (name, unit, spread(ours, digits), spread(theirs, digits), other, goal,
                       verdict(check, statistics.median(ours), statistics.median(theirs))))
     engine_kb = files["engine_bytes"] / 1024
