@@ -18,7 +18,10 @@ if [ "$workers" -gt 1 ]; then parallel="-jobs=$workers -workers=$workers"; else 
  "$fuzzer" -max_total_time="$seconds" -max_len=524288 -len_control=0 -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 \
     -print_final_stats=1 -artifact_prefix="$work/found/" $parallel \
     "$work/corpus" "$seeds") >"$work/logs/run.log" 2>&1 || status=$?
-runs=$(cat "$work/logs/"*.log | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{s += $1} END {print s}')
+# Several workers each write a log of their own, which the first process
+# also copies into its output: only the workers' logs are counted then.
+if [ "$workers" -gt 1 ]; then counted="$work/logs/fuzz-"*.log; else counted="$work/logs/run.log"; fi
+runs=$(cat $counted | sed -n 's/^stat::number_of_executed_units: *//p' | awk '{s += $1} END {print s}')
 name=$(basename "$fuzzer")
 if [ "$status" -ne 0 ] || [ "$(ls "$work/found" | wc -l)" -ne "$finds_before" ]; then
     tail -n 60 "$work/logs/"*.log
