@@ -133,7 +133,8 @@ def main():
     dos_table(build)
     dos_launch_table(build)
     print("Medians [min-max] of %d rounds after a warm-up; the book has %d lines in %d blocks; "
-          "per Down the mean of %d presses." % (rounds, lines, blocks, terminal_figures.PRESSES))
+          "per Down the mean of %d presses; a start the median of %d." %
+          (rounds, lines, blocks, terminal_figures.PRESSES, terminal_figures.STARTS))
 
 
 if __name__ == "__main__":

@@ -26,6 +26,7 @@ Usage: terminal_figures.py BUILD_DIR [ROUNDS]   (prints every figure)
 import glob
 import os
 import re
+import statistics
 import subprocess
 import sys
 import textwrap
@@ -38,6 +39,7 @@ LINES = 16800
 WIDTH = 41          # 650 KB of text, lines of 38 characters on average
 PRESSES = 60
 LAUNCHES = 10
+STARTS = 5
 SIZES = (25, 50)
 TRUE_LINE = "[X -P:true]Start true and come back"
 CHILD_LINE = "[X -P:child.sh]Measure the memory while a child runs"
@@ -111,6 +113,12 @@ def start_quit(argv, env, rows):
     return cpu_ms(usage)
 
 
+def start_median(argv, env, rows):
+    """The median CPU of a few starts: one start varies by a fraction of a
+    millisecond, which the per-key figures, taken over it, would carry."""
+    return statistics.median(start_quit(argv, env, rows) for _ in range(STARTS))
+
+
 def downs(argv, env, rows):
     """CPU of the whole run, and per Down the latency and the bytes."""
     program = PtyProgram(argv, env=env, rows=rows)
@@ -176,7 +184,7 @@ def one_round(files):
     viewer_env, less_env = clean_env(files), clean_env(files, LESS_ENV)
     figures = {}
     for rows in SIZES:
-        base = (start_quit(book, viewer_env, rows), start_quit(text, less_env, rows))
+        base = (start_median(book, viewer_env, rows), start_median(text, less_env, rows))
         if rows == SIZES[0]:
             figures["start"] = base
         runs = (downs(book, viewer_env, rows), downs(text, less_env, rows))
@@ -184,8 +192,8 @@ def one_round(files):
         figures["latency %d" % rows] = tuple(r[1] for r in runs)
         figures["bytes %d" % rows] = tuple(r[2] for r in runs)
         figures["peak %d" % rows] = tuple(r[3] for r in runs)
-    figures["start long"] = (start_quit(book, clean_env(files, path=LONG_PATH), 25),
-                             start_quit(text, clean_env(files, LESS_ENV, path=LONG_PATH), 25))
+    figures["start long"] = (start_median(book, clean_env(files, path=LONG_PATH), 25),
+                             start_median(text, clean_env(files, LESS_ENV, path=LONG_PATH), 25))
     less_launch = launches(text, less_env, b"!true\r", b"\r")
     for mode, extra in SWAP_MODES:
         figures["launch " + mode] = (launches(book, clean_env(files, extra), b"x", None), less_launch)
@@ -232,7 +240,6 @@ def table_rows(files):
 
 
 def main():
-    import statistics
     import tempfile
     build = os.path.abspath(sys.argv[1])
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
