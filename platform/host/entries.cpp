@@ -107,7 +107,6 @@ void note_missing(const struct stat& dir, const std::string& name)
     next_miss = (next_miss + 1) % kept_misses;
 }
 
-
 std::vector<std::string> usual_spellings(const std::string& name)
 {
     std::string smalls = name, capitals = name;

@@ -174,10 +174,10 @@ void make_picture(const PcModel& m, Rendering rendering, const RowsMoved& moved)
     bool remade = false;
     const CellStyle* styles = styles_for(rendering, m.blink, remade);
     const int rows = std::min<int>(m.rows, most_screen_rows);
-    const bool fits = moved.by == 0 || (moved.top >= 0 && moved.bottom < rows && std::abs(moved.by) <= moved.bottom - moved.top);
-    const bool all = remade || !source.known || source.rows != rows || !fits;
+    const bool all = remade || !source.known || source.rows != rows || !move_fits(moved, rows);
     if (!all) move_source_rows(moved);
     state.picture.rows = rows;
+    state.picture.moved = moved;
     for (int r = 0; r < rows; ++r) {
         const uint8_t* row = &m.video[r * row_bytes];
         state.picture.unchanged[r] =
@@ -317,7 +317,6 @@ void present()
         state.shown_blink = m.blink;
     }
     make_picture(m, rendering, moved);
-    state.picture.moved = moved;
     update_view(state.view, state.caps, state.picture, state.out);
     const int rows = std::min(state.picture.rows, state.view.rows);
     const int cols = std::min(screen_columns, state.view.cols);

@@ -1,5 +1,6 @@
 #include "platform/terminal/screen_update.h"
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include "platform/terminal/controls.h"
@@ -106,6 +107,17 @@ struct Scroll {
     int gain = 0;
 };
 
+// A row as erasing leaves it.
+const Look* blank_row()
+{
+    static const auto row = [] {
+        std::array<Look, screen_columns> r;
+        r.fill(blank_look);
+        return r;
+    }();
+    return row.data();
+}
+
 // Each row hashed once per update when a scroll is searched for (the shown
 // ones moved with the rows a scroll moved), and what it costs to draw,
 // found when first asked.
@@ -134,9 +146,7 @@ void start_table(RowTable& t, const TerminalView& v, const Picture& p, int rows,
 void hash_rows(RowTable& t)
 {
     if (t.hashed) return;
-    Look blank_row[screen_columns];
-    std::fill(blank_row, blank_row + screen_columns, blank_look);
-    t.blank = row_hash(blank_row, t.cols);
+    t.blank = row_hash(blank_row(), t.cols);
     for (int r = 0; r < t.rows; ++r) {
         t.wanted[r] = row_hash(t.p->cells[r], t.cols);
         t.shown[r] = row_hash(t.v->cells[r], t.cols);
@@ -152,11 +162,7 @@ int cost_now(RowTable& t, int r)
 
 int cost_blank(RowTable& t, int r)
 {
-    if (t.cost_blank[r] < 0) {
-        Look blank_row[screen_columns];
-        std::fill(blank_row, blank_row + screen_columns, blank_look);
-        t.cost_blank[r] = row_cost(blank_row, t.p->cells[r], t.cols);
-    }
+    if (t.cost_blank[r] < 0) t.cost_blank[r] = row_cost(blank_row(), t.p->cells[r], t.cols);
     return t.cost_blank[r];
 }
 
@@ -209,7 +215,7 @@ Scroll scroll_of(RowTable& t, int top, int bottom, int by, int enough = 1 << 30)
 Scroll told_scroll(RowTable& t, int enough)
 {
     const RowsMoved& m = t.p->moved;
-    if (m.by == 0 || m.top < 0 || m.bottom >= t.rows || std::abs(m.by) > m.bottom - m.top) return {};
+    if (m.by == 0 || !move_fits(m, t.rows)) return {};
     return scroll_of(t, m.top, m.bottom, m.by, enough);
 }
 
@@ -274,9 +280,9 @@ void offer(ScrollWay& best, const ScrollWay& way)
 
 // The shortest of the terminal's ways to make a scroll: in the scroll
 // region set already (the shortest when it is the scroll's), or in one set
-// for it (it stays set for the scrolls
-// that follow), or deleting lines at the top (and inserting them back below
-// the rows that move), or the whole screen's scroll.
+// for it (it stays set for the scrolls that follow), or deleting lines at
+// the top (and inserting them back below the rows that move), or the whole
+// screen's scroll.
 ScrollWay scroll_way(const TerminalView& v, const Capabilities& caps, const Scroll& s)
 {
     const int n = std::abs(s.by);
@@ -456,6 +462,11 @@ bool scroll_rows(TerminalView& v, const Capabilities& caps, const Picture& p, in
 
 } // namespace
 
+bool move_fits(const RowsMoved& m, int rows)
+{
+    return m.by == 0 || (m.top >= 0 && m.bottom < rows && std::abs(m.by) <= m.bottom - m.top);
+}
+
 void CellRows::point_rows()
 {
     for (int r = 0; r < most_screen_rows; ++r) row[r] = store[r];
@@ -487,7 +498,6 @@ void forget_view(TerminalView& view, int rows, int cols)
     view.rows = rows;
     view.cols = cols;
     view.known = false;
-    view.synced = false;
     fill_rows(view.cells, Look{});
     view.row = view.col = -1;
     view.pen_known = false;
@@ -498,17 +508,16 @@ void update_view(TerminalView& view, const Capabilities& caps, const Picture& pi
 {
     const int rows = std::min({picture.rows, view.rows, most_screen_rows});
     const int cols = std::min(screen_columns, view.cols);
-    // Rows the last update drew that neither changed nor moved otherwise
-    // than the picture's are right already.
+    // Every update draws its whole picture: rows that neither changed nor
+    // moved otherwise than the picture's are right already.
     bool changed_only = false;
     if (!view.known) {
         clear_screen(view, caps, out);
     } else {
-        changed_only = scroll_rows(view, caps, picture, rows, cols, out) && view.synced;
+        changed_only = scroll_rows(view, caps, picture, rows, cols, out);
     }
     for (int r = 0; r < rows; ++r)
         if (!changed_only || !picture.unchanged[r]) update_row(view, caps, picture.cells[r], r, cols, out);
-    view.synced = true;
 }
 
 void place_cursor(TerminalView& view, const Capabilities& caps, int shape, int row, int col, std::string& out)

@@ -45,6 +45,8 @@ void fill_rows(CellRows& rows, const Look& fill);
 struct RowsMoved {
     int top = 0, bottom = 0, by = 0;
 };
+// A move that lies within rows rows and keeps a row at least; none fits too.
+bool move_fits(const RowsMoved& m, int rows);
 
 // What the PC screen should look like.
 struct Picture {
@@ -60,7 +62,6 @@ struct Picture {
 struct TerminalView {
     int rows = 0, cols = 0;    // the terminal's size
     bool known = false;        // false: clear the screen before drawing
-    bool synced = false;       // the last update drew every row of its picture
     CellRows cells;            // its top left part
     int row = -1, col = -1;    // the cursor; -1 not known
     Pen pen;
