@@ -10,13 +10,6 @@ BookFault fault(const char* text, uint32_t first = 0, uint32_t second = 0)
     return {text, {first, second}};
 }
 
-// The block that holds a line, by the engine's rule (index from 0).
-int block_of(const BookHeader& h, uint32_t line)
-{
-    int k = 0;
-    while (k < h.block_count - 1 && h.block_last_line[k] < line) ++k;
-    return k;
-}
 
 template <int N>
 bool fits(const PString<N>& s) { return s.len <= N; }
@@ -45,8 +38,15 @@ BookFault check_lines(const BookHeader& h, const BlockShape* blocks)
 {
     const uint32_t all = uint32_t{h.line_count} + h.text_menu_line_count;
     if (all > max_lines) return fault("the menu lines go past the line table");
-    for (uint32_t n = 1; n <= all; ++n)
-        if (h.line_offset[n] >= blocks[block_of(h, n)].size) return fault("line # starts outside its block", n);
+    // The block that holds a line, by the engine's rule: the first whose last
+    // line is not before it, else the last block (the menu lines too). The
+    // last lines ascend (checked before), so each block holds a run.
+    uint32_t n = 1;
+    for (int k = 0; k < h.block_count; ++k) {
+        const uint32_t last = k == h.block_count - 1 ? all : h.block_last_line[k];
+        for (; n <= last; ++n)
+            if (h.line_offset[n] >= blocks[k].size) return fault("line # starts outside its block", n);
+    }
     return sound;
 }
 

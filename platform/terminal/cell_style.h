@@ -4,6 +4,7 @@
 // Grey on black, the PC's normal text, shows in the terminal's own colours.
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 namespace platform::terminal {
 
@@ -20,9 +21,20 @@ constexpr uint8_t default_colour = 0xFF;   // the terminal's own foreground or b
 struct Pen {
     uint8_t fg = default_colour, bg = default_colour;   // terminal colour numbers (RGB order)
     bool bold = false, blink = false, underline = false, reverse = false;
-    // Inlined: the screen update compares every cell it shows.
-    [[gnu::always_inline]] bool operator==(const Pen&) const = default;
+    // Inlined, and as memory (there is no padding): the screen update
+    // compares every cell it shows.
+    [[gnu::always_inline]] bool operator==(const Pen& other) const
+    {
+        uint32_t a, b;
+        uint16_t c, d;
+        std::memcpy(&a, this, 4);
+        std::memcpy(&b, &other, 4);
+        std::memcpy(&c, reinterpret_cast<const char*>(this) + 4, 2);
+        std::memcpy(&d, reinterpret_cast<const char*>(&other) + 4, 2);
+        return a == b && c == d;
+    }
 };
+static_assert(sizeof(Pen) == 6);
 
 struct CellStyle : Pen {
     bool hidden = false;   // shown as a blank

@@ -83,9 +83,6 @@ int row_cost(const Look* have, const Look* want, int cols)
     return changed ? cost + move_bytes + (erased ? erase_bytes : 0) : 0;
 }
 
-// A cell is 8 bytes without padding: rows compare and hash as memory.
-static_assert(sizeof(Look) == 8);
-
 bool same_cells(const Look* a, const Look* b, int cols) { return std::memcmp(a, b, cols * sizeof(Look)) == 0; }
 
 uint64_t row_hash(const Look* row, int cols)

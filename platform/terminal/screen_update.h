@@ -5,6 +5,8 @@
 // Attributes, the hidden cursor and the scroll region of the last scroll
 // stay as they are between updates.
 #pragma once
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include "platform/pc.h"
 #include "platform/terminal/capabilities.h"
@@ -18,8 +20,16 @@ constexpr int most_screen_rows = 50;
 struct Look {
     uint16_t glyph = 0;   // Unicode; 0: not known
     Pen pen;
-    [[gnu::always_inline]] bool operator==(const Look&) const = default;   // as Pen's
+    // As Pen's: one 8-byte compare.
+    [[gnu::always_inline]] bool operator==(const Look& other) const
+    {
+        uint64_t a, b;
+        std::memcpy(&a, this, sizeof a);
+        std::memcpy(&b, &other, sizeof b);
+        return a == b;
+    }
 };
+static_assert(sizeof(Look) == 8);   // no padding: rows compare and hash as memory
 constexpr Look blank_look{u' ', Pen{}};   // what erasing leaves
 
 // A screen's rows of cells, reached through row pointers so that a scroll

@@ -99,12 +99,13 @@ void terminal_start(int argc, char** argv)
     terminal::use_program_mode();
     const char* no_color = std::getenv("NO_COLOR");
     const bool colour = caps.colours >= 8 && !(no_color && *no_color);
-    terminal::screen_start(caps, colour);
-    std::atexit(restore_at_exit);
-
     // A monochrome display on a VGA starts in mode 7, as its BIOS sets it.
+    // Set before the screen starts, which notes the terminal's size: only a
+    // size that gives other rows is a change to draw again for.
     profile = {Adapter::vga, colour, static_cast<uint8_t>(colour ? 3 : 7), rows, rows};
     set_rows(rows);
+    terminal::screen_start(caps, colour);
+    std::atexit(restore_at_exit);
 }
 
 namespace terminal {

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+#include "common/book_check.h"
 #include "packer/book_packer.h"
 #include "platform/book/book_container.h"
 #include "tests/support/run_program.h"
@@ -60,6 +62,33 @@ const Damage damages[] = {
     {"a colour scheme past 18", [](auto& i) { header_of(i).colour_scheme = 19; }, "colour scheme"},
     {"an output permission past 2", [](auto& i) { header_of(i).output_permission = 3; }, "output"},
 };
+
+// Three blocks holding lines 1-2, 3-4 and 5 with the menu line 6 after it:
+// a line's offset is held to the size of its own block.
+TEST(BookImage, EachLineIsCheckedAgainstTheBlockThatHoldsIt)
+{
+    const BlockShape blocks[] = {{10, 13}, {20, 13}, {30, 13}};
+    const struct {
+        uint16_t line, offset;
+        bool sound;
+    } cases[] = {{2, 9, true}, {2, 10, false}, {3, 19, true}, {3, 20, false},
+                 {5, 29, true}, {5, 30, false}, {6, 29, true}, {6, 30, false}};
+    for (const auto& c : cases) {
+        auto h = std::make_unique<BookHeader>();
+        h->line_count = 5;
+        h->text_menu_line_count = 1;
+        h->block_count = 3;
+        h->block_last_line[0] = 2;
+        h->block_last_line[1] = 4;
+        h->block_last_line[2] = 5;
+        h->line_offset[c.line] = c.offset;
+        const BookFault fault = check_book_structure(*h, blocks, 3);
+        EXPECT_EQ(fault.text == nullptr, c.sound) << "line " << c.line << " at " << c.offset;
+        if (!c.sound) {
+            EXPECT_EQ(fault.numbers[0], c.line);
+        }
+    }
+}
 
 std::string case_name(const ::testing::TestParamInfo<Damage>& info)
 {
