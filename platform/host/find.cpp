@@ -125,12 +125,25 @@ bool take_entry(const char* name, const struct stat& st, uint8_t asked, FindData
     return true;
 }
 
-// The name as given or one of its usual spellings, by stat alone.
-bool found_by_name(const std::string& dir, const std::string& name, uint8_t asked, FindData* found)
+// The name as given and its usual spellings: those looked up first.
+std::vector<std::string> first_spellings(const std::string& name)
 {
     std::vector<std::string> spellings = host::usual_spellings(name);
     spellings.insert(spellings.begin(), name);
-    for (const std::string& spelling : spellings) {
+    return spellings;
+}
+
+bool tried_first(const std::vector<std::string>& first, const char* spelling)
+{
+    for (const std::string& s : first)
+        if (s == spelling) return true;
+    return false;
+}
+
+// The name as given or one of its usual spellings, by stat alone.
+bool found_by_name(const std::string& dir, const std::vector<std::string>& first, uint8_t asked, FindData* found)
+{
+    for (const std::string& spelling : first) {
         struct stat st;
         if (stat((dir + "/" + spelling).c_str(), &st) == 0 && take_entry(spelling.c_str(), st, asked, found))
             return true;
@@ -146,9 +159,10 @@ constexpr int most_letters_tried = 10;
 // The name looked up in every case by stat alone, when that is cheaper than
 // reading the directory: its letters give fewer spellings than the directory
 // holds entries. Sets tried when it was.
-bool found_in_every_case(const std::string& dir, const struct stat& dir_stat, const std::string& name,
+bool found_in_every_case(const std::string& dir, const struct stat& dir_stat, const std::vector<std::string>& first,
                          uint8_t asked, FindData* found, bool* tried)
 {
+    const std::string& name = first.front();
     std::vector<size_t> letters;
     for (size_t i = 0; i < name.size(); ++i)
         if ((name[i] | 0x20) >= 'a' && (name[i] | 0x20) <= 'z') letters.push_back(i);
@@ -161,6 +175,7 @@ bool found_in_every_case(const std::string& dir, const struct stat& dir_stat, co
             char& c = spelling[base + letters[k]];
             c = static_cast<char>((cases >> k & 1) ? c | 0x20 : c & ~0x20);   // small or capital
         }
+        if (tried_first(first, spelling.c_str() + base)) continue;
         struct stat st;
         if (stat(spelling.c_str(), &st) == 0 && take_entry(spelling.c_str() + base, st, asked, found)) return true;
     }
@@ -187,22 +202,28 @@ uint16_t find_first(const char* mask, uint8_t attr, FindData* found)
     found->search = -1;
     const char* slash = std::strrchr(mask, '/');
     const std::string dir = slash == nullptr ? "." : slash == mask ? "/" : std::string(mask, slash);
-    const host::ResolvedName resolved = host::resolve_name(dir.c_str());
     const std::string pattern = slash == nullptr ? mask : slash + 1;
-    const bool one_name = !has_wildcards(pattern);
+    // A directory that is there as named needs no search for its spelling.
     struct stat dir_stat;
-    const bool dir_known = one_name && stat(resolved.path.c_str(), &dir_stat) == 0;
-    if (dir_known) {
-        if (found_by_name(resolved.path, pattern, attr, found)) return dos_ok;
+    bool dir_known = stat(dir.c_str(), &dir_stat) == 0;
+    const std::string path = dir_known ? dir : host::resolve_name(dir.c_str()).path;
+    if (!dir_known) {
+        dir_known = stat(path.c_str(), &dir_stat) == 0;
+        if (!dir_known && errno == ENOENT) return dos_path_not_found;
+    }
+    const bool one_name = !has_wildcards(pattern);
+    if (one_name && dir_known) {
         if (host::known_missing(dir_stat, pattern)) return dos_no_more_files;
+        const std::vector<std::string> first = first_spellings(pattern);
+        if (found_by_name(path, first, attr, found)) return dos_ok;
         bool tried = false;
-        if (found_in_every_case(resolved.path, dir_stat, pattern, attr, found, &tried)) return dos_ok;
+        if (found_in_every_case(path, dir_stat, first, attr, found, &tried)) return dos_ok;
         if (tried) {
             host::note_missing(dir_stat, pattern);
             return dos_no_more_files;
         }
     }
-    DIR* d = opendir(resolved.path.c_str());
+    DIR* d = opendir(path.c_str());
     if (d == nullptr) return errno == ENOENT ? uint16_t(dos_path_not_found) : host::dos_error(errno);
 
     const int slot = take_slot();
@@ -211,7 +232,7 @@ uint16_t find_first(const char* mask, uint8_t attr, FindData* found)
     next_serial = next_serial % last_serial + 1;
     found->search = s.serial << slot_bits | slot;
     const uint16_t result = next_entry(s, found);
-    if (dir_known && result == dos_no_more_files) host::note_missing(dir_stat, pattern);
+    if (one_name && dir_known && result == dos_no_more_files) host::note_missing(dir_stat, pattern);
     return result;
 }
 
