@@ -29,13 +29,19 @@ std::string motion(const TerminalView& v, const Capabilities& caps, int row, int
     return cursor_move(caps, v.row, v.col, row, col, margins_of(v));
 }
 
+// The cursor moved to (row, col) by the motion found for it.
+void move_by(TerminalView& v, const Capabilities& caps, const std::string& motion, int row, int col, std::string& out)
+{
+    if (!caps.msgr && (!v.pen_known || has_attributes(v.pen))) set_pen(v, caps, Pen{}, out);
+    out += motion;
+    v.row = row;
+    v.col = col;
+}
+
 void move_to(TerminalView& v, const Capabilities& caps, int row, int col, std::string& out)
 {
     if (v.row == row && v.col == col) return;
-    if (!caps.msgr && (!v.pen_known || has_attributes(v.pen))) set_pen(v, caps, Pen{}, out);
-    out += motion(v, caps, row, col);
-    v.row = row;
-    v.col = col;
+    move_by(v, caps, motion(v, caps, row, col), row, col, out);
 }
 
 // The whole screen as the scroll region again; where the cursor goes then,
@@ -283,16 +289,16 @@ void offer(ScrollWay& best, const ScrollWay& way)
 ScrollWay scroll_way(const TerminalView& v, const Capabilities& caps, const Scroll& s)
 {
     const int n = std::abs(s.by);
-    const bool to_bottom = s.bottom == v.rows - 1;
-    const std::string dl = counted(caps.dl1, caps.dl, n), il = counted(caps.il1, caps.il, n);
     const std::string move = s.by > 0 ? counted(caps.ind, caps.indn, n) : counted(caps.ri, caps.rin, n);
     // Where lines are deleted, where they are inserted, where the scroll starts.
     const int cut = s.by > 0 ? s.top : s.bottom - n + 1;
     const int fill = s.by > 0 ? s.bottom - n + 1 : s.top;
     const int edge = s.by > 0 ? s.bottom : s.top;
-    ScrollWay best;
     if (!move.empty() && region_set(v) && v.region_top == s.top && v.region_bottom == s.bottom)
         return {motion(v, caps, edge, 0) + move, edge, 0, s.top, s.bottom};
+    const bool to_bottom = s.bottom == v.rows - 1;
+    const std::string dl = counted(caps.dl1, caps.dl, n), il = counted(caps.il1, caps.il, n);
+    ScrollWay best;
     if (!move.empty() && !caps.csr.empty())
         offer(best, {format(caps.csr, s.top, s.bottom) + cursor_move(caps, -1, -1, edge, 0, {s.top, s.bottom}) + move,
                      edge, 0, s.top, s.bottom});
@@ -328,8 +334,13 @@ void reach(TerminalView& v, const Capabilities& caps, const Look* want, int row,
         size_t bytes = 0;
         int c = v.col;
         for (; c < col && want[c].pen == v.pen; ++c) bytes += utf8_length(want[c].glyph);
-        // A move takes a byte at least: a single byte written again never loses.
-        if (c == col && (bytes <= 1 || bytes <= motion(v, caps, row, col).size())) {
+        if (c == col) {
+            // A move takes a byte at least: a single byte written again never loses.
+            const std::string move = bytes <= 1 ? std::string() : motion(v, caps, row, col);
+            if (bytes > 1 && bytes > move.size()) {
+                move_by(v, caps, move, row, col, out);
+                return;
+            }
             for (c = v.col; c < col; ++c) append_utf8(out, want[c].glyph);
             v.col = col;
             return;
