@@ -10,7 +10,6 @@ BookFault fault(const char* text, uint32_t first = 0, uint32_t second = 0)
     return {text, {first, second}};
 }
 
-
 template <int N>
 bool fits(const PString<N>& s) { return s.len <= N; }
 

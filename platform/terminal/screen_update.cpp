@@ -29,11 +29,11 @@ std::string motion(const TerminalView& v, const Capabilities& caps, int row, int
     return cursor_move(caps, v.row, v.col, row, col, margins_of(v));
 }
 
-// The cursor moved to (row, col) by the motion found for it.
-void move_by(TerminalView& v, const Capabilities& caps, const std::string& motion, int row, int col, std::string& out)
+// The cursor moved to (row, col) by the move found for it.
+void move_by(TerminalView& v, const Capabilities& caps, const std::string& move, int row, int col, std::string& out)
 {
     if (!caps.msgr && (!v.pen_known || has_attributes(v.pen))) set_pen(v, caps, Pen{}, out);
-    out += motion;
+    out += move;
     v.row = row;
     v.col = col;
 }
