@@ -86,7 +86,7 @@ find_missing() {
             packages="$packages $package"
             absent="$absent
   $what ($package)"
-            [ "$need" = build ] && blocking="$blocking $package"
+            if [ "$need" = build ]; then blocking="$blocking $package"; fi
         fi
     done <<EOF
 $(checks)
