@@ -1,8 +1,10 @@
 #!/bin/sh
-# tools/install-deps.sh on machines without apt-get and dpkg: each case runs
-# it with a PATH that holds the usual tools but hides some, and checks what
-# it says and its exit code. Nothing missing: silent, 0. A tool only tests
-# need: named, 0 (those tests are skipped). A tool the build needs: named, 1.
+# tools/install-deps.sh with some tools hidden from its PATH, as on a fresh
+# machine. Without apt-get: nothing missing is silent and 0; a tool only the
+# tests need is named and 0 (those tests are skipped); a tool the build
+# needs is named and 1. With apt-get (a stub that records what it is asked
+# for and "installs" the hidden tools): it asks for exactly the missing
+# packages, goes on, and ends 0 with nothing left missing.
 # Usage: check_install_deps.sh SOURCE_DIR
 set -eu
 source=$1
@@ -15,33 +17,75 @@ for t in $tools; do
     command -v "$t" >/dev/null || { echo "skipped: $t is not installed"; exit 77; }
 done
 
-# A bin folder of the tools, without the ones named.
-bin_without() {
-    dir="$work/bin-$(echo "$*" | tr ' +' '_p')"
-    mkdir -p "$dir"
+# The package each hideable tool comes in, as the script's table names it.
+package_of() {
+    case $1 in
+        groff) echo groff-base ;;
+        man) echo man-db ;;
+        *) echo "$1" ;;
+    esac
+}
+
+# A bin folder of the tools, without the ones named; with "apt", also a
+# stub apt-get (and sudo) that logs its words to $bin.log and, for install,
+# links each hidden tool of a named package back into the folder.
+bin_without() {   # apt|noapt hidden-tools...
+    apt=$1
+    shift
+    dir="$work/bin-$apt-$(echo "$*" | tr ' +' '_p')"
+    mkdir -p "$dir" "$dir.hidden"
     for t in $tools; do
-        case " $* " in *" $t "*) continue ;; esac
-        p=$(command -v "$t") && ln -sf "$p" "$dir/$t"
+        p=$(command -v "$t")
+        case " $* " in
+            *" $t "*) echo "$t $p" >> "$dir.hidden/$(package_of "$t")" ;;
+            *) ln -sf "$p" "$dir/$t" ;;
+        esac
     done
+    if [ "$apt" = apt ]; then
+        cat > "$dir/apt-get" <<EOF
+#!/bin/sh
+echo "\$*" >> "$dir.log"
+[ "\$1" = install ] || exit 0
+for word in "\$@"; do
+    [ -f "$dir.hidden/\$word" ] || continue
+    while read -r tool path; do $(command -v ln) -sf "\$path" "$dir/\$tool"; done < "$dir.hidden/\$word"
+done
+EOF
+        printf '#!/bin/sh\nexec "$@"\n' > "$dir/sudo"
+        chmod +x "$dir/apt-get" "$dir/sudo"
+    fi
     echo "$dir"
 }
 
-run_case() {   # hidden-tools expected-code expected-text
-    bin=$(bin_without $1)
+run_case() {   # apt|noapt hidden-tools expected-code expected-text
+    bin=$(bin_without $1 $2)
     set +e
     said=$(PATH="$bin" "$bin/sh" "$source/tools/install-deps.sh" 2>&1)
     code=$?
     set -e
-    [ "$code" = "$2" ] || fail "without '$1': exit code $code, not $2; it said: $said"
-    if [ -z "$3" ]; then
-        [ -z "$said" ] || fail "without '$1': said '$said', nothing expected"
+    [ "$code" = "$3" ] || fail "$1, without '$2': exit code $code, not $3; it said: $said"
+    if [ -z "$4" ]; then
+        [ -z "$said" ] || fail "$1, without '$2': said '$said', nothing expected"
     else
-        echo "$said" | grep -q "$3" || fail "without '$1': '$3' not in: $said"
+        echo "$said" | grep -q "$4" || fail "$1, without '$2': '$4' not in: $said"
     fi
 }
 
-run_case "" 0 ""
-run_case "clang++ clang" 0 "clang++ (the sanitized fuzzers and soak) (clang)"
-run_case "tmux" 0 "the tests that need these are skipped"
-run_case "cmake" 1 "install these by hand"
-echo "install-deps.sh checks the tools themselves"
+# After a case with the stub apt-get: what it was asked to install.
+check_asked() {   # hidden-tools expected-packages
+    asked=$(sed -n 's/^install -y -qq //p' "$bin.log" 2>/dev/null | tr '\n' ';')
+    [ "$asked" = "${2:+$2;}" ] || fail "apt, without '$1': asked to install '$asked', not '$2'"
+}
+
+run_case noapt "" 0 ""
+run_case noapt "clang++ clang" 0 "clang++ (the sanitized fuzzers and soak) (clang)"
+run_case noapt "tmux" 0 "the tests that need these are skipped"
+run_case noapt "cmake" 1 "install these by hand"
+
+for hidden in "" "dosbox" "tmux nasm" "cmake groff dosbox"; do
+    run_case apt "$hidden" 0 "${hidden:+Installing:}"
+    packages=""
+    for t in $hidden; do packages="$packages${packages:+ }$(package_of "$t")"; done
+    check_asked "$hidden" "$packages"
+done
+echo "install-deps.sh checks the tools themselves and installs what is missing"
