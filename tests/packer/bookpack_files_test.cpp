@@ -3,10 +3,15 @@
 // failure named with the system's reason. Every special file here is made in
 // a scratch directory.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -224,6 +229,64 @@ TEST_P(UnreadableInputs, AreNamedWithTheSystemsReason)
 INSTANTIATE_TEST_SUITE_P(Bookpack, UnreadableInputs, ::testing::ValuesIn(unreadables),
                          [](const auto& info) { return case_name(info.param.what); });
 
+// --- signals while the output is a named temporary file ----------------
+
+std::vector<std::string> temporaries(const std::string& dir)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("out.", 0) == 0) found.push_back(entry.path());
+    return found;
+}
+
+// bookpack writing dir/out on a file system without unnamed files, stopped
+// while its temporary file exists, is sent sig: how it ended.
+struct SignalledRun {
+    bool stopped_with_temporary;
+    int status;
+};
+
+SignalledRun signalled_while_writing(const std::string& dir, int sig)
+{
+    const std::string out = dir + "/out", book = dir + "/b.book";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        setenv("LD_PRELOAD", NAMED_TEMPORARY_PRELOAD, 1);
+        execl(BOOKPACK_PATH, "bookpack", "--image", "-o", out.c_str(), book.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, WUNTRACED);
+    if (!WIFSTOPPED(status)) return {false, status};
+    const bool with_temporary = temporaries(dir).size() == 1;
+    kill(pid, sig);
+    kill(pid, SIGCONT);
+    waitpid(pid, &status, 0);
+    return {with_temporary, status};
+}
+
+TEST(Bookpack, EverySignalThatEndsItRemovesItsTemporaryFileFirst)
+{
+    const int signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE, SIGXCPU, SIGUSR1,  SIGUSR2,
+                           SIGALRM, SIGPROF, SIGIO,   SIGVTALRM, SIGPWR,  SIGSYS,  SIGSTKFLT, SIGSEGV,
+                           SIGABRT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+    const std::string dir = scratch_dir();
+    write_text_file(dir + "/b.book", source);
+    for (const int sig : signals) {
+        SCOPED_TRACE(strsignal(sig));
+        write_text_file(dir + "/out", "old");
+        const SignalledRun run = signalled_while_writing(dir, sig);
+        EXPECT_TRUE(run.stopped_with_temporary) << "status " << run.status;
+        EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == sig) << "status " << run.status;
+        const std::vector<std::string> left = temporaries(dir);
+        EXPECT_EQ(left, std::vector<std::string>{});
+        for (const std::string& name : left) std::filesystem::remove(name);   // the next signal's own
+        EXPECT_EQ(read_text_file(dir + "/out"), "old");
+    }
+}
+
 // --- limits of the system -----------------------------------------------
 
 TEST(Bookpack, AFullStandardOutputIsAnError)
@@ -242,14 +305,19 @@ TEST(Bookpack, AFullStandardOutputIsAnError)
 
 TEST(Bookpack, AFileSizeLimitLeavesNoTemporaryFile)
 {
-    const std::string dir = scratch_dir();
-    write_text_file(dir + "/b.book", source);
-    const ProgramRun run = run_program("ulimit -f 64; " + bookpack("-o " + dir + "/out " + dir + "/b.book"));
-    EXPECT_EQ(run.exit_code, 1);
-    EXPECT_NE(run.err.find(dir + "/out: cannot write: File too large"), std::string::npos) << run.err;
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.exists();
-    EXPECT_EQ(files, 1);   // the source alone
+    // Into an unnamed file, and into a named one (where SIGXFSZ, ignored,
+    // must not become a signal that ends the program).
+    for (const std::string way : {"", "LD_PRELOAD=" NAMED_TEMPORARY_PRELOAD " "}) {
+        SCOPED_TRACE(way);
+        const std::string dir = scratch_dir();
+        write_text_file(dir + "/b.book", source);
+        const ProgramRun run = run_program("ulimit -f 64; " + way + bookpack("-o " + dir + "/out " + dir + "/b.book"));
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_NE(run.err.find(dir + "/out: cannot write: File too large"), std::string::npos) << run.err;
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.exists();
+        EXPECT_EQ(files, 1);   // the source alone
+    }
 }
 
 TEST(Bookpack, AnEndlessSourceEndsAtItsFirstLimitWithinLittleMemory)
