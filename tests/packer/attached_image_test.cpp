@@ -264,26 +264,52 @@ const Stripping strippings[] = {
      "objcopy --only-keep-debug BOOK BOOK.debug && objcopy --add-gnu-debuglink=BOOK.debug BOOK && strip"},
 };
 
-class StrippedBooks : public ::testing::TestWithParam<Stripping> {};
+class StrippedBooks : public ::testing::TestWithParam<Stripping> {
+protected:
+    // A book of the sound image at dir/book, stripped.
+    std::string stripped_book(const std::string& dir)
+    {
+        const std::string path = dir + "/book";
+        const std::vector<uint8_t> unstripped = platform::attach_image(engine(), sound_image());
+        write_executable(path, unstripped);
+        std::string command = GetParam().command;
+        for (size_t at; (at = command.find("BOOK")) != std::string::npos;) command.replace(at, 4, path);
+        EXPECT_EQ(run_program("cd " + dir + " && " + command + " " + path).exit_code, 0);
+        // strip rewrites the file from its sections even when the engine was
+        // linked stripped, so anything kept outside them would be gone.
+        EXPECT_NE(bytes_of(path), unstripped);
+        return path;
+    }
+};
 
 TEST_P(StrippedBooks, KeepTheirImage)
 {
-    const std::string dir = scratch_dir();
-    const std::string path = dir + "/book";
-    write_executable(path, platform::attach_image(engine(), sound_image()));
-    const size_t unstripped = bytes_of(path).size();
-    std::string command = GetParam().command;
-    for (size_t at; (at = command.find("BOOK")) != std::string::npos;) command.replace(at, 4, path);
-    ASSERT_EQ(run_program("cd " + dir + " && " + command + " " + path).exit_code, 0);
-    // strip rewrites the file from its sections even when the engine was
-    // linked stripped, so anything kept outside them would be gone.
-    ASSERT_LE(bytes_of(path).size(), unstripped);
+    const std::string path = stripped_book(scratch_dir());
     const ProgramRun dumped = run_program(std::string(BOOKPACK_PATH) + " --dump " + path);
     EXPECT_EQ(dumped.exit_code, 0) << dumped.err;
     EXPECT_NE(dumped.out.find("title                 \"Checked\""), std::string::npos);
     // The book passes its start-up check and goes on to look for a terminal.
     const ProgramRun run = run_program(path);
     EXPECT_NE(run.err.find("needs a terminal"), std::string::npos) << run.err;
+}
+
+// strip leaves sections after the image (its name table, a debug link):
+// they close up over the old image instead of keeping it as dead bytes.
+TEST_P(StrippedBooks, TakeANewImageInPlaceOfTheOld)
+{
+    const std::string dir = scratch_dir();
+    const std::string path = stripped_book(dir);
+    const std::vector<uint8_t> image = platform::image_bytes(pack_book("@title Other\nother text\n").book);
+    write_text_file(dir + "/other.img", std::string(image.begin(), image.end()));
+    const ProgramRun attached =
+        run_program(std::string(BOOKPACK_PATH) + " --engine " + path + " --attach " + dir + "/other.img -o " + dir + "/new");
+    ASSERT_EQ(attached.exit_code, 0) << attached.err;
+    const std::string before = read_text_file(path), after = read_text_file(dir + "/new");
+    EXPECT_EQ(after.find("Checked"), std::string::npos);
+    EXPECT_LE(after.size(), before.size() - sound_image().size() + image.size() + 64);
+    const ProgramRun dumped = run_program(std::string(BOOKPACK_PATH) + " --dump " + dir + "/new");
+    EXPECT_NE(dumped.out.find("title                 \"Other\""), std::string::npos) << dumped.err;
+    EXPECT_NE(run_program(dir + "/new").err.find("needs a terminal"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(BookExecutable, StrippedBooks, ::testing::ValuesIn(strippings),
