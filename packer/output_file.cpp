@@ -165,6 +165,12 @@ std::string write_output(const std::string& path, const std::vector<uint8_t>& by
     if (path == "-") return write_in_place(path, STDOUT_FILENO, bytes);
     struct stat st;
     const bool exists = stat(path.c_str(), &st) == 0;
+    const int stat_error = errno;
+    // A link that leads to no file is refused, not replaced nor written
+    // through: which file it should make is the user's to say.
+    if (!exists && lstat(path.c_str(), &st) == 0)
+        return stat_error == ENOENT ? output_name(path) + ": cannot write: it is a symbolic link to a missing file"
+                                    : cannot("write", path, stat_error);
     if (exists && S_ISDIR(st.st_mode)) return cannot("write", path, EISDIR);
     if (exists && !S_ISREG(st.st_mode))
         return write_in_place(path, open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY), bytes);

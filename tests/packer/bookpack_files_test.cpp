@@ -211,6 +211,10 @@ const Unreadable unreadables[] = {
      "DIR/folder: cannot write: Is a directory"},
     {"an output in a missing directory", "--engine " ENGINE_PATH " -o DIR/missing/out DIR/b.book",
      "DIR/missing/out: cannot create: No such file or directory"},
+    {"a link to a missing file as the output", "--engine " ENGINE_PATH " -o DIR/dangling DIR/b.book",
+     "DIR/dangling: cannot write: it is a symbolic link to a missing file"},
+    {"a loop of links as the output", "--engine " ENGINE_PATH " -o DIR/loop DIR/b.book",
+     "DIR/loop: cannot write: Too many levels of symbolic links"},
 };
 
 class UnreadableInputs : public ::testing::TestWithParam<Unreadable> {};
@@ -220,10 +224,13 @@ TEST_P(UnreadableInputs, AreNamedWithTheSystemsReason)
     const std::string dir = scratch_dir();
     write_text_file(dir + "/b.book", source);
     std::filesystem::create_directory(dir + "/folder");
+    symlink("out", (dir + "/dangling").c_str());
+    symlink("loop", (dir + "/loop").c_str());
     const ProgramRun run = run_program(std::string(BOOKPACK_PATH) + " " + replaced(GetParam().args, dir));
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err, "bookpack: " + replaced(GetParam().message, dir) + "\n");
     EXPECT_FALSE(file_exists(dir + "/out"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/dangling"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bookpack, UnreadableInputs, ::testing::ValuesIn(unreadables),
