@@ -202,6 +202,8 @@ int run(int argc, char** argv)
     if (!o.dump.empty()) return dump(o);
     const std::string output = o.output.empty() ? default_output(o) : o.output;
     if (output.empty()) return fail("name the output with -o");
+    // A book is binary: shown on a terminal it is only noise.
+    if (output == "-" && isatty(STDOUT_FILENO)) return fail("standard output is a terminal");
     const std::string same = check_output(o, output);
     if (!same.empty()) return fail(same);
     return o.source.empty() ? attach(o, output) : pack(o, output);

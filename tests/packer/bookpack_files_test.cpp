@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #include <cctype>
 #include <cstdlib>
@@ -145,6 +147,67 @@ TEST_P(OutputTargets, AreWrittenAsTheyAre)
 
 INSTANTIATE_TEST_SUITE_P(Bookpack, OutputTargets, ::testing::ValuesIn(targets),
                          [](const auto& info) { return case_name(info.param.what); });
+
+// --- standard output on a terminal --------------------------------------
+
+struct TerminalRun {
+    int status;
+    std::string shown;   // what reached the terminal
+    std::string err;
+};
+
+// bookpack with args (DIR replaced) and its standard output on a terminal
+// of its own, which is read while it runs.
+TerminalRun on_a_terminal(const std::string& dir, const std::string& args)
+{
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return {-1, "", "no terminal"};
+    const std::string command = bookpack(replaced(args, dir)) + " 2>" + dir + "/err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int shown_on = open(ptsname(terminal), O_WRONLY | O_NOCTTY);
+        dup2(shown_on, STDOUT_FILENO);
+        execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
+        _exit(127);
+    }
+    TerminalRun run{-1, "", ""};
+    // What the terminal holds, read while the program runs (it would stop
+    // once the terminal's buffer is full) and once more after its end.
+    const auto read_shown = [&](int wait_ms) {
+        pollfd ready{terminal, POLLIN, 0};
+        char chunk[4096];
+        ssize_t n = 1;
+        while (n > 0 && poll(&ready, 1, wait_ms) > 0 && (ready.revents & POLLIN) != 0)
+            if ((n = read(terminal, chunk, sizeof chunk)) > 0) run.shown.append(chunk, static_cast<size_t>(n));
+    };
+    for (int waited = 0; waited < 1000 && waitpid(pid, &run.status, WNOHANG) == 0; ++waited) read_shown(10);
+    read_shown(0);
+    if (run.status == -1) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    close(terminal);
+    run.err = read_text_file(dir + "/err");
+    return run;
+}
+
+TEST(Bookpack, RefusesToWriteABookToATerminal)
+{
+    const std::string dir = scratch_dir();
+    write_text_file(dir + "/b.book", source);
+    write_text_file(dir + "/b.img", image_text());
+    for (const char* args : {"-o - DIR/b.book", "--image -o - DIR/b.book", "--attach DIR/b.img -o -"}) {
+        SCOPED_TRACE(args);
+        const TerminalRun run = on_a_terminal(dir, args);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+        EXPECT_EQ(run.err, "bookpack: standard output is a terminal\n");
+        EXPECT_EQ(run.shown.size(), 0u);   // not a byte of the book
+    }
+    // A dump is text, for reading there.
+    const TerminalRun dump = on_a_terminal(dir, "--dump DIR/b.img");
+    EXPECT_TRUE(WIFEXITED(dump.status) && WEXITSTATUS(dump.status) == 0) << dump.err;
+    EXPECT_NE(dump.shown.find("title                 \"Files\""), std::string::npos) << dump.shown;
+}
 
 // --- inputs that must not be overwritten --------------------------------
 
