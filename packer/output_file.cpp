@@ -56,8 +56,8 @@ mode_t mode_for(const struct stat* replaced, bool executable)
 char temp_name[PATH_MAX];
 struct sigaction handlers_before[NSIG];
 
-// The signals whose default action ends the process, but SIGKILL, which
-// cannot be caught, and the real-time ones.
+// Every signal whose default action ends the process, but SIGKILL, which
+// cannot be caught: these, then the real-time ones.
 constexpr int ending_signals[] = {
     SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,
     SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGSYS,
