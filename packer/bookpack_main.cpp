@@ -13,6 +13,7 @@
 #include "packer/book_dump.h"
 #include "packer/book_packer.h"
 #include "packer/bookpack_options.h"
+#include "packer/engine_check.h"
 #include "packer/input_file.h"
 #include "packer/output_file.h"
 #include "platform/book/book_container.h"
@@ -107,7 +108,10 @@ int write_executable(const Options& o, const std::vector<uint8_t>& image, const 
     if (engine.empty()) return fail("cannot find the viewer engine beside bookpack; name it with --engine");
     std::vector<uint8_t> engine_bytes;
     std::string problem = read_input(engine, max_program_bytes, engine_bytes);
-    if (problem.empty()) problem = write_output(output, platform::attach_image(engine_bytes, image), true);
+    if (!problem.empty()) return fail(problem);
+    problem = engine_problem(engine_bytes);
+    if (!problem.empty()) return fail(input_name(engine) + ": not a viewer engine: " + problem);
+    problem = write_output(output, platform::attach_image(engine_bytes, image), true);
     return problem.empty() ? 0 : fail(problem);
 }
 
@@ -198,6 +202,8 @@ int run(int argc, char** argv)
     if (!o.dump.empty()) return dump(o);
     const std::string output = o.output.empty() ? default_output(o) : o.output;
     if (output.empty()) return fail("name the output with -o");
+    // A book is binary: shown on a terminal it is only noise.
+    if (output == "-" && isatty(STDOUT_FILENO)) return fail("standard output is a terminal");
     const std::string same = check_output(o, output);
     if (!same.empty()) return fail(same);
     return o.source.empty() ? attach(o, output) : pack(o, output);

@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
 namespace {
 
@@ -52,10 +51,30 @@ mode_t mode_for(const struct stat* replaced, bool executable)
 }
 
 // A file system without unnamed files gets a named temporary file, which
-// the fatal signals remove before they end the program.
+// every signal that would end the program removes before it does; a signal
+// ignored stays ignored (SIGXFSZ: a write past the size limit fails).
 char temp_name[PATH_MAX];
-constexpr int removing_signals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGXCPU};
-struct sigaction handlers_before[std::size(removing_signals)];
+struct sigaction handlers_before[NSIG];
+
+// Every signal whose default action ends the process, but SIGKILL, which
+// cannot be caught: these, then the real-time ones.
+constexpr int ending_signals[] = {
+    SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,
+    SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+template <typename Each>
+void for_each_ending_signal(Each each)
+{
+    for (const int sig : ending_signals) each(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) each(sig);
+}
 
 void remove_temp_and_die(int sig)
 {
@@ -74,16 +93,17 @@ int named_temp(const std::string& place)
     std::strcpy(temp_name, pattern.c_str());
     struct sigaction removing {};
     removing.sa_handler = remove_temp_and_die;
-    for (size_t i = 0; i < std::size(removing_signals); ++i)
-        sigaction(removing_signals[i], &removing, &handlers_before[i]);
+    for_each_ending_signal([&](int sig) {
+        sigaction(sig, nullptr, &handlers_before[sig]);
+        if (handlers_before[sig].sa_handler != SIG_IGN) sigaction(sig, &removing, nullptr);
+    });
     return mkstemp(temp_name);
 }
 
 void forget_temp(bool named)
 {
     if (!named) return;
-    for (size_t i = 0; i < std::size(removing_signals); ++i)
-        sigaction(removing_signals[i], &handlers_before[i], nullptr);
+    for_each_ending_signal([](int sig) { sigaction(sig, &handlers_before[sig], nullptr); });
 }
 
 // Gives the unnamed file a free name beside its place.
@@ -145,6 +165,12 @@ std::string write_output(const std::string& path, const std::vector<uint8_t>& by
     if (path == "-") return write_in_place(path, STDOUT_FILENO, bytes);
     struct stat st;
     const bool exists = stat(path.c_str(), &st) == 0;
+    const int stat_error = errno;
+    // A link that leads to no file is refused, not replaced nor written
+    // through: which file it should make is the user's to say.
+    if (!exists && lstat(path.c_str(), &st) == 0)
+        return stat_error == ENOENT ? output_name(path) + ": cannot write: it is a symbolic link to a missing file"
+                                    : cannot("write", path, stat_error);
     if (exists && S_ISDIR(st.st_mode)) return cannot("write", path, EISDIR);
     if (exists && !S_ISREG(st.st_mode))
         return write_in_place(path, open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY), bytes);

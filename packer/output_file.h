@@ -1,6 +1,6 @@
 // The file bookpack writes. "-" is standard output. A file that exists and
 // is not a regular file (a device, a FIFO, or a link to one) is written in
-// place, through any link. A regular file, or a new one, is written under
+// place, through any link; a link to no file is refused. A regular file, or a new one, is written under
 // no name beside its place and only then linked in over the old file,
 // which keeps its mode: a failure or a kill never leaves a half-written
 // book, nor a temporary file.

@@ -31,14 +31,16 @@ struct Elf {
     uint64_t phentsize, phnum, shnum, shstrndx;
 };
 struct Section {
-    uint64_t name, type, offset, size;
+    uint64_t name, type, flags, offset, size;
 };
 
-enum : int { sh_name = 0, sh_type = 4, sh_offset = 24, sh_size = 32, e_shoff = 0x28, e_shnum = 0x3C };
+enum : int { sh_name = 0, sh_type = 4, sh_flags = 8, sh_offset = 24, sh_size = 32, e_shoff = 0x28, e_shnum = 0x3C };
+constexpr uint64_t shf_alloc = 2;
 
 Section section_at(const uint8_t* h)
 {
-    return {get(h + sh_name, 4), get(h + sh_type, 4), get(h + sh_offset, 8), get(h + sh_size, 8)};
+    return {get(h + sh_name, 4), get(h + sh_type, 4), get(h + sh_flags, 8), get(h + sh_offset, 8),
+            get(h + sh_size, 8)};
 }
 
 bool in_file(uint64_t offset, uint64_t size, uint64_t file_size)
@@ -84,10 +86,11 @@ size_t image_name_in(const std::vector<uint8_t>& names)
 }
 
 // The end of everything the engine's file form needs: headers, segments,
-// and the contents of every section but skip (the old image); past the
+// and the contents of every section that is not written anew; past the
 // file's end when a table says something outside it.
+template <typename Anew>
 uint64_t needed_end(const std::vector<uint8_t>& engine, const Elf& elf, const std::vector<uint8_t>& table,
-                    uint64_t skip)
+                    Anew anew)
 {
     const uint64_t beyond = engine.size() + 1;
     uint64_t end = std::max<uint64_t>(elf_header_size, elf.phoff + elf.phnum * elf.phentsize);
@@ -101,7 +104,7 @@ uint64_t needed_end(const std::vector<uint8_t>& engine, const Elf& elf, const st
     }
     for (uint64_t i = 1; i < elf.shnum && end != beyond; ++i) {
         const Section s = section_at(table.data() + i * section_header_size);
-        if (i != skip && s.type != nobits) include(s.offset, s.size);
+        if (!anew(i) && s.type != nobits) include(s.offset, s.size);
     }
     return end;
 }
@@ -135,9 +138,11 @@ bool find_image_section(uint64_t file_size, const ReadAt& read_at, uint64_t& off
     return false;
 }
 
-// The new file: the engine's needed bytes, the name table again with the
-// section's name when it lacked it, the section table, and the section's
-// contents last.
+// The new file: the engine's needed bytes; the sections written anew (the
+// name table, with the section's name added when it lacked it, and the
+// sections past an old image that no segment loads, where strip leaves its
+// name table and a debug link: the old image is closed up); the section
+// table; and the section's contents last.
 bool attach_in_section(const std::vector<uint8_t>& engine, const std::vector<uint8_t>& contents,
                        std::vector<uint8_t>& out)
 {
@@ -145,13 +150,19 @@ bool attach_in_section(const std::vector<uint8_t>& engine, const std::vector<uin
     std::vector<uint8_t> table, names;
     const ReadAt read_at = memory_reader(engine.data(), engine.size());
     if (!read_tables(engine.size(), read_at, elf, table)) return false;
-    uint8_t* names_entry = table.data() + elf.shstrndx * section_header_size;
-    if (!read_names(engine.size(), read_at, section_at(names_entry), names)) return false;
+    if (!read_names(engine.size(), read_at, section_at(table.data() + elf.shstrndx * section_header_size), names))
+        return false;
     uint64_t index = elf.shnum;
     for (uint64_t i = 1; i < elf.shnum; ++i)
         if (named_image(names, section_at(table.data() + i * section_header_size).name)) index = i;
     if (!in_file(elf.phoff, elf.phnum * elf.phentsize, engine.size())) return false;
-    const uint64_t end = needed_end(engine, elf, table, index);
+    const uint64_t image_at =
+        index < elf.shnum ? section_at(table.data() + index * section_header_size).offset : UINT64_MAX;
+    const auto anew = [&](uint64_t i) {
+        const Section s = section_at(table.data() + i * section_header_size);
+        return i == index || i == elf.shstrndx || (s.offset > image_at && (s.flags & shf_alloc) == 0);
+    };
+    const uint64_t end = needed_end(engine, elf, table, anew);
     if (end > engine.size()) return false;
     out.assign(engine.begin(), engine.begin() + static_cast<std::ptrdiff_t>(end));
 
@@ -159,9 +170,21 @@ bool attach_in_section(const std::vector<uint8_t>& engine, const std::vector<uin
     if (name == std::string::npos) {
         name = names.size();
         names.insert(names.end(), image_section_name, image_section_name + sizeof image_section_name);
-        put(names_entry + sh_offset, 8, out.size());
-        put(names_entry + sh_size, 8, names.size());
-        out.insert(out.end(), names.begin(), names.end());
+    }
+    for (uint64_t i = 1; i < elf.shnum; ++i) {
+        uint8_t* entry = table.data() + i * section_header_size;
+        const Section s = section_at(entry);
+        if (i == index || !anew(i) || s.type == nobits) continue;
+        if (i != elf.shstrndx && !in_file(s.offset, s.size, engine.size())) return false;
+        out.resize((out.size() + 7) & ~size_t{7});
+        put(entry + sh_offset, 8, out.size());
+        if (i == elf.shstrndx) {
+            put(entry + sh_size, 8, names.size());
+            out.insert(out.end(), names.begin(), names.end());
+        } else {
+            out.insert(out.end(), engine.begin() + static_cast<std::ptrdiff_t>(s.offset),
+                       engine.begin() + static_cast<std::ptrdiff_t>(s.offset + s.size));
+        }
     }
     if (index == elf.shnum) table.resize(table.size() + section_header_size);
     uint8_t* entry = table.data() + index * section_header_size;

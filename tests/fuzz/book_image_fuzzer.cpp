@@ -104,8 +104,8 @@ void check_image(const uint8_t* data, size_t size)
     read_book(book, size);
 }
 
-// bookpack --engine with any file: the image attached to it is found again
-// whole, whatever the file's ELF tables say.
+// An image attached to any file: it is found again whole, whatever the
+// file's ELF tables say.
 void check_attaching(const std::vector<uint8_t>& engine)
 {
     static const std::vector<uint8_t> image(64, 0xA5);

@@ -1,10 +1,13 @@
 // A book image is checked before anything trusts it: by bookpack when it
 // attaches or dumps one, and by the book executable when it starts.
+#include <elf.h>
 #include <gtest/gtest.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,7 +93,8 @@ TEST(BookImage, EachLineIsCheckedAgainstTheBlockThatHoldsIt)
     }
 }
 
-std::string case_name(const ::testing::TestParamInfo<Damage>& info)
+template <typename Case>
+std::string case_name(const ::testing::TestParamInfo<Case>& info)
 {
     std::string name;
     for (const char* p = info.param.what; *p; ++p) name += std::isalnum(*p) ? *p : '_';
@@ -109,7 +113,7 @@ TEST_P(DamagedImages, AreRefused)
     EXPECT_NE(problem.find(GetParam().problem), std::string::npos) << problem;
 }
 
-INSTANTIATE_TEST_SUITE_P(BookImage, DamagedImages, ::testing::ValuesIn(damages), case_name);
+INSTANTIATE_TEST_SUITE_P(BookImage, DamagedImages, ::testing::ValuesIn(damages), case_name<Damage>);
 
 TEST(BookImage, TheCheckIsTheStandardCrc32)
 {
@@ -177,13 +181,6 @@ const BrokenExecutable broken[] = {
      "unsound: line 1 starts outside its block"},
 };
 
-std::string broken_name(const ::testing::TestParamInfo<BrokenExecutable>& info)
-{
-    std::string name;
-    for (const char* p = info.param.what; *p; ++p) name += std::isalnum(*p) ? *p : '_';
-    return name;
-}
-
 class BrokenExecutables : public ::testing::TestWithParam<BrokenExecutable> {};
 
 TEST_P(BrokenExecutables, EndWithAMessageBeforeTheScreenIsTouched)
@@ -199,7 +196,7 @@ TEST_P(BrokenExecutables, EndWithAMessageBeforeTheScreenIsTouched)
     EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(BookExecutable, BrokenExecutables, ::testing::ValuesIn(broken), broken_name);
+INSTANTIATE_TEST_SUITE_P(BookExecutable, BrokenExecutables, ::testing::ValuesIn(broken), case_name<BrokenExecutable>);
 
 TEST(BookExecutable, TooLittleMemoryAtStartIsReportedAsSuch)
 {
@@ -267,26 +264,52 @@ const Stripping strippings[] = {
      "objcopy --only-keep-debug BOOK BOOK.debug && objcopy --add-gnu-debuglink=BOOK.debug BOOK && strip"},
 };
 
-class StrippedBooks : public ::testing::TestWithParam<Stripping> {};
+class StrippedBooks : public ::testing::TestWithParam<Stripping> {
+protected:
+    // A book of the sound image at dir/book, stripped.
+    std::string stripped_book(const std::string& dir)
+    {
+        const std::string path = dir + "/book";
+        const std::vector<uint8_t> unstripped = platform::attach_image(engine(), sound_image());
+        write_executable(path, unstripped);
+        std::string command = GetParam().command;
+        for (size_t at; (at = command.find("BOOK")) != std::string::npos;) command.replace(at, 4, path);
+        EXPECT_EQ(run_program("cd " + dir + " && " + command + " " + path).exit_code, 0);
+        // strip rewrites the file from its sections even when the engine was
+        // linked stripped, so anything kept outside them would be gone.
+        EXPECT_NE(bytes_of(path), unstripped);
+        return path;
+    }
+};
 
 TEST_P(StrippedBooks, KeepTheirImage)
 {
-    const std::string dir = scratch_dir();
-    const std::string path = dir + "/book";
-    write_executable(path, platform::attach_image(engine(), sound_image()));
-    const size_t unstripped = bytes_of(path).size();
-    std::string command = GetParam().command;
-    for (size_t at; (at = command.find("BOOK")) != std::string::npos;) command.replace(at, 4, path);
-    ASSERT_EQ(run_program("cd " + dir + " && " + command + " " + path).exit_code, 0);
-    // strip rewrites the file from its sections even when the engine was
-    // linked stripped, so anything kept outside them would be gone.
-    ASSERT_LE(bytes_of(path).size(), unstripped);
+    const std::string path = stripped_book(scratch_dir());
     const ProgramRun dumped = run_program(std::string(BOOKPACK_PATH) + " --dump " + path);
     EXPECT_EQ(dumped.exit_code, 0) << dumped.err;
     EXPECT_NE(dumped.out.find("title                 \"Checked\""), std::string::npos);
     // The book passes its start-up check and goes on to look for a terminal.
     const ProgramRun run = run_program(path);
     EXPECT_NE(run.err.find("needs a terminal"), std::string::npos) << run.err;
+}
+
+// strip leaves sections after the image (its name table, a debug link):
+// they close up over the old image instead of keeping it as dead bytes.
+TEST_P(StrippedBooks, TakeANewImageInPlaceOfTheOld)
+{
+    const std::string dir = scratch_dir();
+    const std::string path = stripped_book(dir);
+    const std::vector<uint8_t> image = platform::image_bytes(pack_book("@title Other\nother text\n").book);
+    write_text_file(dir + "/other.img", std::string(image.begin(), image.end()));
+    const ProgramRun attached =
+        run_program(std::string(BOOKPACK_PATH) + " --engine " + path + " --attach " + dir + "/other.img -o " + dir + "/new");
+    ASSERT_EQ(attached.exit_code, 0) << attached.err;
+    const std::string before = read_text_file(path), after = read_text_file(dir + "/new");
+    EXPECT_EQ(after.find("Checked"), std::string::npos);
+    EXPECT_LE(after.size(), before.size() - sound_image().size() + image.size() + 64);
+    const ProgramRun dumped = run_program(std::string(BOOKPACK_PATH) + " --dump " + dir + "/new");
+    EXPECT_NE(dumped.out.find("title                 \"Other\""), std::string::npos) << dumped.err;
+    EXPECT_NE(run_program(dir + "/new").err.find("needs a terminal"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(BookExecutable, StrippedBooks, ::testing::ValuesIn(strippings),
@@ -333,6 +356,101 @@ TEST(Bookpack, RefusesToAttachOrDumpAnUnsoundImage)
     run = run_program(bookpack("--dump " + dir + "/bad.img"));
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.out, "");
+}
+
+// --- engines -------------------------------------------------------------
+
+// The engine's ELF header changed.
+std::vector<uint8_t> engine_with(const std::function<void(ElfW(Ehdr)&)>& change)
+{
+    std::vector<uint8_t> file = engine();
+    ElfW(Ehdr) h;
+    std::memcpy(&h, file.data(), sizeof h);
+    change(h);
+    std::memcpy(file.data(), &h, sizeof h);
+    return file;
+}
+
+// A DOS program of one 512-byte page: a two-paragraph header (no
+// relocations) and code; change alters it.
+std::vector<uint8_t> dos_program(const std::function<void(std::vector<uint8_t>&)>& change = {})
+{
+    std::vector<uint8_t> file(512, 0x90);
+    const uint8_t header[28] = {'M', 'Z', 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0xFF, 0xFF,
+                                0,   0,   0, 1, 0, 0, 0, 0, 0, 0, 0x1C, 0, 0, 0};
+    std::copy(std::begin(header), std::end(header), file.begin());
+    if (change) change(file);
+    return file;
+}
+
+struct BadEngine {
+    const char* what;
+    std::function<std::vector<uint8_t>()> make;
+    const char* problem;
+};
+
+void PrintTo(const BadEngine& c, std::ostream* os) { *os << c.what; }
+
+const BadEngine bad_engines[] = {
+    {"a script of 10 bytes", [] { return std::vector<uint8_t>{'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'}; },
+     "neither an ELF program nor a DOS program"},
+    {"an ELF header cut short", [] { auto e = engine(); e.resize(40); return e; }, "its ELF header is cut short"},
+    {"cut in half", [] { auto e = engine(); e.resize(e.size() / 2); return e; }, "a segment lies past the file's end"},
+    {"cut short by its last bytes", [] { auto e = engine(); e.resize(e.size() - 10); return e; },
+     "its section headers are broken or outside the file"},
+    {"another class", [] { return engine_with([](auto& h) { h.e_ident[EI_CLASS] ^= 3; }); },
+     "an ELF file for another kind of machine"},
+    {"another byte order", [] { return engine_with([](auto& h) { h.e_ident[EI_DATA] ^= 3; }); },
+     "an ELF file for another kind of machine"},
+    {"another machine", [] { return engine_with([](auto& h) { h.e_machine = EM_SPARC; }); },
+     "an ELF file for another kind of machine"},
+    {"an object file", [] { return engine_with([](auto& h) { h.e_type = ET_REL; }); },
+     "an ELF file that is not a program"},
+    {"program headers past the end", [] { return engine_with([](auto& h) { h.e_phoff = 1u << 30; }); },
+     "its program headers are broken or outside the file"},
+    {"program headers of the wrong size", [] { return engine_with([](auto& h) { h.e_phentsize = 40; }); },
+     "its program headers are broken or outside the file"},
+    {"no program headers", [] { return engine_with([](auto& h) { h.e_phnum = 0; }); },
+     "its program headers are broken or outside the file"},
+    {"a DOS header cut short", [] { auto e = dos_program(); e.resize(20); return e; },
+     "its DOS program header is cut short"},
+    {"a DOS program cut short", [] { auto e = dos_program(); e.resize(300); return e; },
+     "it is shorter than its DOS program header says"},
+    {"a DOS last page past 511", [] { return dos_program([](auto& e) { e[2] = 0x90; e[3] = 0x90; }); },
+     "its DOS program header gives no sound size"},
+    {"a DOS header of no pages", [] { return dos_program([](auto& e) { e[4] = 0; }); },
+     "its DOS program header gives no sound size"},
+    {"a DOS header larger than the program", [] { return dos_program([](auto& e) { e[8] = 0x40; }); },
+     "its DOS program header gives no sound size"},
+    {"DOS relocations past the program", [] { return dos_program([](auto& e) { e[6] = 0xFF; }); },
+     "its DOS program header gives no sound size"},
+};
+
+class BadEngines : public ::testing::TestWithParam<BadEngine> {};
+
+TEST_P(BadEngines, AreRefusedByName)
+{
+    const std::string dir = scratch_dir();
+    write_text_file(dir + "/b.book", source);
+    write_executable(dir + "/engine", GetParam().make());
+    const ProgramRun run =
+        run_program(std::string(BOOKPACK_PATH) + " --engine " + dir + "/engine -o " + dir + "/b " + dir + "/b.book");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "bookpack: " + dir + "/engine: not a viewer engine: " + GetParam().problem + "\n");
+    EXPECT_FALSE(file_exists(dir + "/b"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bookpack, BadEngines, ::testing::ValuesIn(bad_engines), case_name<BadEngine>);
+
+TEST(Bookpack, AttachesToASoundDosProgram)
+{
+    const std::string dir = scratch_dir();
+    write_text_file(dir + "/b.book", source);
+    write_executable(dir + "/engine", dos_program());
+    const ProgramRun run =
+        run_program(std::string(BOOKPACK_PATH) + " --engine " + dir + "/engine -o " + dir + "/b " + dir + "/b.book");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(bytes_of(dir + "/b"), platform::attach_image(dos_program(), sound_image()));
 }
 
 TEST(Bookpack, ExplainsItsUsage)

@@ -3,10 +3,17 @@
 // failure named with the system's reason. Every special file here is made in
 // a scratch directory.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -141,6 +148,67 @@ TEST_P(OutputTargets, AreWrittenAsTheyAre)
 INSTANTIATE_TEST_SUITE_P(Bookpack, OutputTargets, ::testing::ValuesIn(targets),
                          [](const auto& info) { return case_name(info.param.what); });
 
+// --- standard output on a terminal --------------------------------------
+
+struct TerminalRun {
+    int status;
+    std::string shown;   // what reached the terminal
+    std::string err;
+};
+
+// bookpack with args (DIR replaced) and its standard output on a terminal
+// of its own, which is read while it runs.
+TerminalRun on_a_terminal(const std::string& dir, const std::string& args)
+{
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return {-1, "", "no terminal"};
+    const std::string command = bookpack(replaced(args, dir)) + " 2>" + dir + "/err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int shown_on = open(ptsname(terminal), O_WRONLY | O_NOCTTY);
+        dup2(shown_on, STDOUT_FILENO);
+        execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
+        _exit(127);
+    }
+    TerminalRun run{-1, "", ""};
+    // What the terminal holds, read while the program runs (it would stop
+    // once the terminal's buffer is full) and once more after its end.
+    const auto read_shown = [&](int wait_ms) {
+        pollfd ready{terminal, POLLIN, 0};
+        char chunk[4096];
+        ssize_t n = 1;
+        while (n > 0 && poll(&ready, 1, wait_ms) > 0 && (ready.revents & POLLIN) != 0)
+            if ((n = read(terminal, chunk, sizeof chunk)) > 0) run.shown.append(chunk, static_cast<size_t>(n));
+    };
+    for (int waited = 0; waited < 1000 && waitpid(pid, &run.status, WNOHANG) == 0; ++waited) read_shown(10);
+    read_shown(0);
+    if (run.status == -1) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    close(terminal);
+    run.err = read_text_file(dir + "/err");
+    return run;
+}
+
+TEST(Bookpack, RefusesToWriteABookToATerminal)
+{
+    const std::string dir = scratch_dir();
+    write_text_file(dir + "/b.book", source);
+    write_text_file(dir + "/b.img", image_text());
+    for (const char* args : {"-o - DIR/b.book", "--image -o - DIR/b.book", "--attach DIR/b.img -o -"}) {
+        SCOPED_TRACE(args);
+        const TerminalRun run = on_a_terminal(dir, args);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+        EXPECT_EQ(run.err, "bookpack: standard output is a terminal\n");
+        EXPECT_EQ(run.shown.size(), 0u);   // not a byte of the book
+    }
+    // A dump is text, for reading there.
+    const TerminalRun dump = on_a_terminal(dir, "--dump DIR/b.img");
+    EXPECT_TRUE(WIFEXITED(dump.status) && WEXITSTATUS(dump.status) == 0) << dump.err;
+    EXPECT_NE(dump.shown.find("title                 \"Files\""), std::string::npos) << dump.shown;
+}
+
 // --- inputs that must not be overwritten --------------------------------
 
 struct SameFile {
@@ -206,6 +274,10 @@ const Unreadable unreadables[] = {
      "DIR/folder: cannot write: Is a directory"},
     {"an output in a missing directory", "--engine " ENGINE_PATH " -o DIR/missing/out DIR/b.book",
      "DIR/missing/out: cannot create: No such file or directory"},
+    {"a link to a missing file as the output", "--engine " ENGINE_PATH " -o DIR/dangling DIR/b.book",
+     "DIR/dangling: cannot write: it is a symbolic link to a missing file"},
+    {"a loop of links as the output", "--engine " ENGINE_PATH " -o DIR/loop DIR/b.book",
+     "DIR/loop: cannot write: Too many levels of symbolic links"},
 };
 
 class UnreadableInputs : public ::testing::TestWithParam<Unreadable> {};
@@ -215,14 +287,75 @@ TEST_P(UnreadableInputs, AreNamedWithTheSystemsReason)
     const std::string dir = scratch_dir();
     write_text_file(dir + "/b.book", source);
     std::filesystem::create_directory(dir + "/folder");
+    symlink("out", (dir + "/dangling").c_str());
+    symlink("loop", (dir + "/loop").c_str());
     const ProgramRun run = run_program(std::string(BOOKPACK_PATH) + " " + replaced(GetParam().args, dir));
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_EQ(run.err, "bookpack: " + replaced(GetParam().message, dir) + "\n");
     EXPECT_FALSE(file_exists(dir + "/out"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/dangling"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bookpack, UnreadableInputs, ::testing::ValuesIn(unreadables),
                          [](const auto& info) { return case_name(info.param.what); });
+
+// --- signals while the output is a named temporary file ----------------
+
+std::vector<std::string> temporaries(const std::string& dir)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().rfind("out.", 0) == 0) found.push_back(entry.path());
+    return found;
+}
+
+// bookpack writing dir/out on a file system without unnamed files, stopped
+// while its temporary file exists, is sent sig: how it ended.
+struct SignalledRun {
+    bool stopped_with_temporary;
+    int status;
+};
+
+SignalledRun signalled_while_writing(const std::string& dir, int sig)
+{
+    const std::string out = dir + "/out", book = dir + "/b.book";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+        setenv("LD_PRELOAD", NAMED_TEMPORARY_PRELOAD, 1);
+        execl(BOOKPACK_PATH, "bookpack", "--image", "-o", out.c_str(), book.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, WUNTRACED);
+    if (!WIFSTOPPED(status)) return {false, status};
+    const bool with_temporary = temporaries(dir).size() == 1;
+    kill(pid, sig);
+    kill(pid, SIGCONT);
+    waitpid(pid, &status, 0);
+    return {with_temporary, status};
+}
+
+TEST(Bookpack, EverySignalThatEndsItRemovesItsTemporaryFileFirst)
+{
+    const int signals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE, SIGXCPU, SIGUSR1,  SIGUSR2,
+                           SIGALRM, SIGPROF, SIGIO,   SIGVTALRM, SIGPWR,  SIGSYS,  SIGSTKFLT, SIGSEGV,
+                           SIGABRT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+    const std::string dir = scratch_dir();
+    write_text_file(dir + "/b.book", source);
+    for (const int sig : signals) {
+        SCOPED_TRACE(strsignal(sig));
+        write_text_file(dir + "/out", "old");
+        const SignalledRun run = signalled_while_writing(dir, sig);
+        EXPECT_TRUE(run.stopped_with_temporary) << "status " << run.status;
+        EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == sig) << "status " << run.status;
+        const std::vector<std::string> left = temporaries(dir);
+        EXPECT_EQ(left, std::vector<std::string>{});
+        for (const std::string& name : left) std::filesystem::remove(name);   // the next signal's own
+        EXPECT_EQ(read_text_file(dir + "/out"), "old");
+    }
+}
 
 // --- limits of the system -----------------------------------------------
 
@@ -242,14 +375,19 @@ TEST(Bookpack, AFullStandardOutputIsAnError)
 
 TEST(Bookpack, AFileSizeLimitLeavesNoTemporaryFile)
 {
-    const std::string dir = scratch_dir();
-    write_text_file(dir + "/b.book", source);
-    const ProgramRun run = run_program("ulimit -f 64; " + bookpack("-o " + dir + "/out " + dir + "/b.book"));
-    EXPECT_EQ(run.exit_code, 1);
-    EXPECT_NE(run.err.find(dir + "/out: cannot write: File too large"), std::string::npos) << run.err;
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.exists();
-    EXPECT_EQ(files, 1);   // the source alone
+    // Into an unnamed file, and into a named one (where SIGXFSZ, ignored,
+    // must not become a signal that ends the program).
+    for (const std::string way : {"", "LD_PRELOAD=" NAMED_TEMPORARY_PRELOAD " "}) {
+        SCOPED_TRACE(way);
+        const std::string dir = scratch_dir();
+        write_text_file(dir + "/b.book", source);
+        const ProgramRun run = run_program("ulimit -f 64; " + way + bookpack("-o " + dir + "/out " + dir + "/b.book"));
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_NE(run.err.find(dir + "/out: cannot write: File too large"), std::string::npos) << run.err;
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.exists();
+        EXPECT_EQ(files, 1);   // the source alone
+    }
 }
 
 TEST(Bookpack, AnEndlessSourceEndsAtItsFirstLimitWithinLittleMemory)
