@@ -547,13 +547,25 @@ void place_cursor(TerminalView& view, const Capabilities& caps, int shape, int r
 void reset_modes(TerminalView& view, const Capabilities& caps, std::string& out)
 {
     constexpr char origin_mode_off[] = "\033[?6l";
-    constexpr char shift_in[] = "\017";
     if (!caps.csr.empty()) out += origin_mode_off + format(caps.csr, 0, view.rows - 1);
-    out += caps.smam + caps.rmir + caps.rmkx;
-    if (!caps.rmacs.empty()) out += caps.rmacs + shift_in;
+    out += modes_in_place(caps);
     view.row = view.col = -1;
     view.region_top = 0;
     view.region_bottom = -1;
+}
+
+// A terminal with scroll regions is of the VT100's family: it has that
+// family's automatic margins and character sets, whether its description
+// names the strings for them or not (tmux's names neither).
+std::string modes_in_place(const Capabilities& caps)
+{
+    constexpr char margins_on[] = "\033[?7h", ascii_first_half[] = "\033(B", shift_in[] = "\017";
+    const bool vt100_family = !caps.csr.empty();
+    std::string out = caps.smam.empty() && vt100_family ? margins_on : caps.smam;
+    out += caps.rmir + caps.rmkx + caps.rmacs;
+    if (vt100_family) out += ascii_first_half;
+    if (vt100_family || !caps.rmacs.empty()) out += shift_in;
+    return out;
 }
 
 void leave_view(TerminalView& view, const Capabilities& caps, std::string& out)
