@@ -349,14 +349,44 @@ void reach(TerminalView& v, const Capabilities& caps, const Look* want, int row,
     move_to(v, caps, row, col, out);
 }
 
+bool has_insert_mode(const Capabilities& caps) { return !caps.smir.empty() && !caps.rmir.empty(); }
+
+bool can_insert(const Capabilities& caps) { return !caps.ich.empty() || !caps.ich1.empty() || has_insert_mode(caps); }
+
+// The cell at (row, col) written one cell to its left, then pushed into
+// place by the cell before it, inserted in front of it: the cursor never
+// reaches the last column's wrap. Insert mode goes with ich1 where both
+// are named, as some terminals need.
+void write_by_insert(TerminalView& v, const Capabilities& caps, const Look& look, int row, int col, std::string& out)
+{
+    const Look before = v.cells[row][col - 1];
+    move_to(v, caps, row, col - 1, out);
+    set_pen(v, caps, look.pen, out);
+    append_utf8(out, look.glyph);
+    v.col = col;
+    move_to(v, caps, row, col - 1, out);
+    set_pen(v, caps, before.pen, out);
+    const bool insert_mode = caps.ich.empty() && has_insert_mode(caps);
+    out += !caps.ich.empty() ? format(caps.ich, 1) : insert_mode ? caps.smir + caps.ich1 : caps.ich1;
+    append_utf8(out, before.glyph);
+    if (insert_mode) out += caps.rmir;
+    v.col = col;
+}
+
 void write_cell(TerminalView& v, const Capabilities& caps, const Look& look, int row, int col, std::string& out)
 {
-    set_pen(v, caps, look.pen, out);
     // The bottom right cell of a terminal that wraps at once would scroll
-    // the screen: written with the margins off, or not at all.
+    // the screen: written with the margins off, or by inserting, or not at
+    // all.
     const bool bottom = row == v.rows - 1 || (region_set(v) && row == v.region_bottom);
     const bool scrolls = bottom && col == v.cols - 1 && caps.am && !caps.xenl;
     const bool margins_off = scrolls && !caps.rmam.empty() && !caps.smam.empty();
+    if (scrolls && !margins_off && can_insert(caps)) {
+        write_by_insert(v, caps, look, row, col, out);
+        v.cells[row][col] = look;
+        return;
+    }
+    set_pen(v, caps, look.pen, out);
     if (margins_off) out += caps.rmam;
     if (!scrolls || margins_off) append_utf8(out, look.glyph);
     if (margins_off) out += caps.smam;

@@ -169,6 +169,17 @@ Capabilities region_only_wrapping_at_once()
     return c;
 }
 
+// Automatic margins that wrap at once and cannot be turned off (as ansi's):
+// the bottom right cell is reached by inserting, with a count or in insert mode.
+Capabilities margins_always_on(bool insert_mode)
+{
+    Capabilities c = test_terminal::xterm_like();
+    c.xenl = false;
+    c.smam = c.rmam = "";
+    (insert_mode ? c.ich : c.smir) = "";
+    return c;
+}
+
 Capabilities monochrome()
 {
     Capabilities c = test_terminal::xterm_like();
@@ -186,6 +197,8 @@ TEST(ScreenUpdate, ATerminalThatObeysTheBytesShowsThePicture)
         {"only cursor addressing", without_scrolling(), 25, 80, 25},
         {"a scroll region, wrapping at once", region_only_wrapping_at_once(), 25, 80, 25},
         {"no colours", monochrome(), 25, 80, 25},
+        {"margins always on, inserting a blank", margins_always_on(false), 25, 80, 25},
+        {"margins always on, in insert mode", margins_always_on(true), 25, 80, 25},
     };
     for (const TerminalSetup& s : setups) {
         Terminal terminal(s.terminal_rows, s.terminal_cols, s.caps.xenl);
