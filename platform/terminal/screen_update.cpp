@@ -571,7 +571,11 @@ void place_cursor(TerminalView& view, const Capabilities& caps, int shape, int r
         }
         view.cursor_shape = shape;
     }
+    // A cursor the terminal cannot hide would stand wherever the last write
+    // left it: it is kept in the bottom right cell instead, after every
+    // update and every redraw alike.
     if (shape != 0) move_to(view, caps, row, col, out);
+    else if (caps.civis.empty()) move_to(view, caps, view.rows - 1, view.cols - 1, out);
 }
 
 void reset_modes(TerminalView& view, const Capabilities& caps, std::string& out)

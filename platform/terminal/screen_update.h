@@ -87,7 +87,8 @@ void forget_view(TerminalView& view, int rows, int cols);
 // Appends to out what brings the view to the picture (its top left part
 // that fits the terminal).
 void update_view(TerminalView& view, const Capabilities& caps, const Picture& picture, std::string& out);
-// Shows the cursor with a shape at (row, col), or hides it where it is.
+// Shows the cursor with a shape at (row, col), or hides it where it is; a
+// terminal that cannot hide it has it moved to its bottom right cell.
 void place_cursor(TerminalView& view, const Capabilities& caps, int shape, int row, int col, std::string& out);
 // Puts back the modes a full-screen program (a child, or one before ours)
 // may have left, which would move or change what is drawn: the scroll region

@@ -283,4 +283,32 @@ TEST(ScreenUpdate, UsualChangesCostFewBytes)
     }
 }
 
+TEST(ScreenUpdate, ACursorThatCannotHideStaysInTheBottomRightCell)
+{
+    // As vt100's: the cursor shows wherever it is left, so it is left in one cell.
+    Capabilities caps = test_terminal::xterm_like();
+    caps.civis = "";
+    Wanted cell = told_down(101);
+    cell.picture.cells[10][40] = Look{u'*', pen(15, 4)};
+    struct Step {
+        const char* what;
+        Wanted wanted;
+        bool redraw;
+    };
+    const Step steps[] = {
+        {"a full redraw", page(100), true},
+        {"Down", told_down(101), false},
+        {"a cell inside a row", cell, false},
+        {"nothing changed", cell, false},
+        {"a full redraw again", cell, true},
+    };
+    Terminal terminal(25, 80);
+    TerminalView view;
+    for (const Step& s : steps) {
+        if (s.redraw) forget_view(view, 25, 80);
+        terminal.feed(update(view, caps, s.wanted));
+        expect_shown(terminal, Wanted{s.wanted.picture, 1, 24, 79}, s.what);
+    }
+}
+
 } // namespace
