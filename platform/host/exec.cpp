@@ -4,7 +4,8 @@
 // (case ignored when there is no exact match); the environment is inherited
 // and no descriptor of ours reaches the child (all are close-on-exec). The
 // terminal is handed to the child and taken back; while the child runs the
-// parent ignores SIGINT and SIGQUIT and passes on a signal that ends it, and
+// parent ignores SIGINT and SIGQUIT and passes on a signal that ends it
+// (waiting for the child to end, but for SIGHUP: the terminal is gone), and
 // the child starts with every signal at its default and none blocked.
 //
 // The result is 0 when the program ran, whatever its exit status or the
@@ -103,14 +104,16 @@ int spawn_and_wait(const std::string& path, const std::vector<std::string>& word
     const int error_number = posix_spawn(&child, path.c_str(), nullptr, &attr, argv.data(), environ);
     posix_spawnattr_destroy(&attr);
     if (error_number != 0) return error_number;
-    // A signal that ends the program goes on to the child first: the
-    // terminal closing (SIGHUP) ends both, not the parent alone once the
-    // child has ended by itself.
+    // A signal that ends the program goes on to the child first, and the
+    // program ends once the child has. The terminal closing (SIGHUP) is
+    // passed on too, but not waited out: the user's terminal is gone, and a
+    // child that ignores the hangup runs on without it, left to the system.
     int status, passed_on = 0;
     do {
         const int sig = frontend::ending_signal();
         if (sig != 0 && sig != passed_on) kill(child, sig);
         passed_on = sig;
+        if (sig == SIGHUP) break;
     } while (waitpid(child, &status, 0) < 0 && errno == EINTR);
     return 0;
 }

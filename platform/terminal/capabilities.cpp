@@ -96,6 +96,9 @@ Capabilities terminal_capabilities()
     c.bel = ready("bel");
     c.smam = ready("smam");
     c.rmam = ready("rmam");
+    c.smir = ready("smir");
+    c.ich = template_of("ich");
+    c.ich1 = ready("ich1");
     c.rmir = ready("rmir");
     c.rmkx = ready("rmkx");
     c.rmacs = ready("rmacs");

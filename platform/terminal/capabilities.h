@@ -16,6 +16,9 @@ struct Capabilities {
     std::string sgr0, bold, blink, rev, smul, setaf, setab, op;
     // Cursor visibility, full-screen mode, bell, automatic margins.
     std::string civis, cnorm, cvvis, smcup, rmcup, bel, smam, rmam;
+    // Inserting characters: insert mode on, a count of blanks (ich takes
+    // the count), one blank.
+    std::string smir, ich, ich1;
     // Modes off that another program may leave on: insert, keypad transmit,
     // the alternate character set.
     std::string rmir, rmkx, rmacs;

@@ -17,6 +17,7 @@ enum KeyId : uint8_t {
     k_up, k_down, k_right, k_left, k_home, k_end, k_pgup, k_pgdn, k_ins, k_del,
     k_f1, k_f2, k_f3, k_f4, k_f5, k_f6, k_f7, k_f8, k_f9, k_f10, k_f11, k_f12,
     k_back_tab,
+    k_keypad,   // a key of the keypad in application mode: its BIOS pair is in its name
 };
 
 // Indexed by KeyId: scan codes with no modifier, Shift, Ctrl, Alt.
@@ -38,11 +39,17 @@ uint16_t extended_key(KeyId id, Modifier mod) { return static_cast<uint16_t>(ext
 // (final byte, number): CSI n ~, CSI X, SS3 X; the Linux console's F1-F5
 // (CSI [ A..E) become CSI 11..15 ~, rxvt's CSI n ^ / $ / @ become CSI n ~
 // with Ctrl or Shift, rxvt's lower-case arrows carry Shift (CSI) or Ctrl (SS3).
+// The keypad in application mode sends SS3 and a letter for each of its
+// keys; they are the keys the PC's keypad gives (with Num Lock on, for the
+// digits), whatever the modifiers.
 struct SequenceName {
     char final;
-    uint8_t number;   // for '~' only
+    uint8_t number;        // for '~' only
     KeyId key;
+    uint16_t keypad = 0;   // for k_keypad, SS3 only: the BIOS pair
 };
+
+constexpr SequenceName keypad_key(char final, uint16_t bios) { return {final, 0, k_keypad, bios}; }
 
 constexpr SequenceName sequence_names[] = {
     {'A', 0, k_up}, {'B', 0, k_down}, {'C', 0, k_right}, {'D', 0, k_left},
@@ -53,6 +60,13 @@ constexpr SequenceName sequence_names[] = {
     {'~', 11, k_f1}, {'~', 12, k_f2}, {'~', 13, k_f3}, {'~', 14, k_f4},
     {'~', 15, k_f5}, {'~', 17, k_f6}, {'~', 18, k_f7}, {'~', 19, k_f8},
     {'~', 20, k_f9}, {'~', 21, k_f10}, {'~', 23, k_f11}, {'~', 24, k_f12},
+    keypad_key('M', 0x1C0D), keypad_key('I', 0x0F09), keypad_key(' ', 0x3920),
+    keypad_key('j', 0x372A), keypad_key('k', 0x4E2B), keypad_key('l', 0x332C),
+    keypad_key('m', 0x4A2D), keypad_key('n', 0x532E), keypad_key('o', 0x352F),
+    keypad_key('X', 0x0D3D), keypad_key('p', 0x5230), keypad_key('q', 0x4F31),
+    keypad_key('r', 0x5032), keypad_key('s', 0x5133), keypad_key('t', 0x4B34),
+    keypad_key('u', 0x4C35), keypad_key('v', 0x4D36), keypad_key('w', 0x4737),
+    keypad_key('x', 0x4838), keypad_key('y', 0x4939),
 };
 
 struct Sequence {
@@ -60,6 +74,7 @@ struct Sequence {
     uint8_t number;
     uint8_t modifier_param;   // xterm's m: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta)
     Modifier forced;          // a modifier the form itself carries
+    bool ss3;                 // ESC O, not CSI
 };
 
 Modifier modifier_of(const Sequence& s)
@@ -82,8 +97,11 @@ uint16_t key_of_sequence(Sequence s, bool alt_prefix)
     }
     Modifier mod = modifier_of(s);
     if (alt_prefix && mod == plain) mod = alt;
-    for (const SequenceName& n : sequence_names)
-        if (n.final == s.final && (s.final != '~' || n.number == s.number)) return extended_key(n.key, mod);
+    for (const SequenceName& n : sequence_names) {
+        if (n.final != s.final || (s.final == '~' && n.number != s.number) || (n.key == k_keypad && !s.ss3))
+            continue;
+        return n.key == k_keypad ? n.keypad : extended_key(n.key, mod);
+    }
     return 0;
 }
 
@@ -143,7 +161,8 @@ struct Parsed {
 
 constexpr Parsed incomplete{0, 0};
 
-bool is_final(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || b == '$'; }
+// The keypad's space ends SS3 only.
+bool is_final(uint8_t b, bool ss3) { return (b >= 0x40 && b <= 0x7E) || b == '$' || (ss3 && b == ' '); }
 
 // Parameters and final byte of CSI or SS3, from position at.
 Parsed parse_parameters(const uint8_t* buf, int n, int at, bool ss3, bool alt_prefix)
@@ -163,9 +182,9 @@ Parsed parse_parameters(const uint8_t* buf, int n, int at, bool ss3, bool alt_pr
             has_params = true;
         } else if (b >= 0x3C && b <= 0x3F) {
             private_form = true;
-        } else if (is_final(b)) {
+        } else if (is_final(b, ss3)) {
             if (private_form) return {i + 1, 0};
-            Sequence s{static_cast<char>(b), params[0], 0, plain};
+            Sequence s{static_cast<char>(b), params[0], 0, plain, ss3};
             if (index >= 1) s.modifier_param = params[1];
             if (ss3 && has_params && index == 0) s.modifier_param = params[0];   // old form: ESC O 5 A
             if (b >= 'a' && b <= 'd') {
@@ -187,7 +206,7 @@ Parsed parse_sequence(const uint8_t* buf, int n, bool alt_prefix)
     if (buf[1] == '[' && buf[2] == '[') {   // Linux console F1-F5
         if (n < 4) return incomplete;
         if (buf[3] < 'A' || buf[3] > 'E') return {4, 0};
-        Sequence s{'~', static_cast<uint8_t>(11 + buf[3] - 'A'), 0, plain};
+        Sequence s{'~', static_cast<uint8_t>(11 + buf[3] - 'A'), 0, plain, false};
         return {4, key_of_sequence(s, alt_prefix)};
     }
     return parse_parameters(buf, n, 2, buf[1] == 'O', alt_prefix);

@@ -349,14 +349,44 @@ void reach(TerminalView& v, const Capabilities& caps, const Look* want, int row,
     move_to(v, caps, row, col, out);
 }
 
+bool has_insert_mode(const Capabilities& caps) { return !caps.smir.empty() && !caps.rmir.empty(); }
+
+bool can_insert(const Capabilities& caps) { return !caps.ich.empty() || !caps.ich1.empty() || has_insert_mode(caps); }
+
+// The cell at (row, col) written one cell to its left, then pushed into
+// place by the cell before it, inserted in front of it: the cursor never
+// reaches the last column's wrap. Insert mode goes with ich1 where both
+// are named, as some terminals need.
+void write_by_insert(TerminalView& v, const Capabilities& caps, const Look& look, int row, int col, std::string& out)
+{
+    const Look before = v.cells[row][col - 1];
+    move_to(v, caps, row, col - 1, out);
+    set_pen(v, caps, look.pen, out);
+    append_utf8(out, look.glyph);
+    v.col = col;
+    move_to(v, caps, row, col - 1, out);
+    set_pen(v, caps, before.pen, out);
+    const bool insert_mode = caps.ich.empty() && has_insert_mode(caps);
+    out += !caps.ich.empty() ? format(caps.ich, 1) : insert_mode ? caps.smir + caps.ich1 : caps.ich1;
+    append_utf8(out, before.glyph);
+    if (insert_mode) out += caps.rmir;
+    v.col = col;
+}
+
 void write_cell(TerminalView& v, const Capabilities& caps, const Look& look, int row, int col, std::string& out)
 {
-    set_pen(v, caps, look.pen, out);
     // The bottom right cell of a terminal that wraps at once would scroll
-    // the screen: written with the margins off, or not at all.
+    // the screen: written with the margins off, or by inserting, or not at
+    // all.
     const bool bottom = row == v.rows - 1 || (region_set(v) && row == v.region_bottom);
     const bool scrolls = bottom && col == v.cols - 1 && caps.am && !caps.xenl;
     const bool margins_off = scrolls && !caps.rmam.empty() && !caps.smam.empty();
+    if (scrolls && !margins_off && can_insert(caps)) {
+        write_by_insert(v, caps, look, row, col, out);
+        v.cells[row][col] = look;
+        return;
+    }
+    set_pen(v, caps, look.pen, out);
     if (margins_off) out += caps.rmam;
     if (!scrolls || margins_off) append_utf8(out, look.glyph);
     if (margins_off) out += caps.smam;
@@ -541,19 +571,35 @@ void place_cursor(TerminalView& view, const Capabilities& caps, int shape, int r
         }
         view.cursor_shape = shape;
     }
+    // A cursor the terminal cannot hide would stand wherever the last write
+    // left it: it is kept in the bottom right cell instead, after every
+    // update and every redraw alike.
     if (shape != 0) move_to(view, caps, row, col, out);
+    else if (caps.civis.empty()) move_to(view, caps, view.rows - 1, view.cols - 1, out);
 }
 
 void reset_modes(TerminalView& view, const Capabilities& caps, std::string& out)
 {
     constexpr char origin_mode_off[] = "\033[?6l";
-    constexpr char shift_in[] = "\017";
     if (!caps.csr.empty()) out += origin_mode_off + format(caps.csr, 0, view.rows - 1);
-    out += caps.smam + caps.rmir + caps.rmkx;
-    if (!caps.rmacs.empty()) out += caps.rmacs + shift_in;
+    out += modes_in_place(caps);
     view.row = view.col = -1;
     view.region_top = 0;
     view.region_bottom = -1;
+}
+
+// A terminal with scroll regions is of the VT100's family: it has that
+// family's automatic margins and character sets, whether its description
+// names the strings for them or not (tmux's names neither).
+std::string modes_in_place(const Capabilities& caps)
+{
+    constexpr char margins_on[] = "\033[?7h", ascii_first_half[] = "\033(B", shift_in[] = "\017";
+    const bool vt100_family = !caps.csr.empty();
+    std::string out = caps.smam.empty() && vt100_family ? margins_on : caps.smam;
+    out += caps.rmir + caps.rmkx + caps.rmacs;
+    if (vt100_family) out += ascii_first_half;
+    if (vt100_family || !caps.rmacs.empty()) out += shift_in;
+    return out;
 }
 
 void leave_view(TerminalView& view, const Capabilities& caps, std::string& out)

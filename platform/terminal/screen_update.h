@@ -87,15 +87,18 @@ void forget_view(TerminalView& view, int rows, int cols);
 // Appends to out what brings the view to the picture (its top left part
 // that fits the terminal).
 void update_view(TerminalView& view, const Capabilities& caps, const Picture& picture, std::string& out);
-// Shows the cursor with a shape at (row, col), or hides it where it is.
+// Shows the cursor with a shape at (row, col), or hides it where it is; a
+// terminal that cannot hide it has it moved to its bottom right cell.
 void place_cursor(TerminalView& view, const Capabilities& caps, int shape, int row, int col, std::string& out);
 // Puts back the modes a full-screen program (a child, or one before ours)
 // may have left, which would move or change what is drawn: the scroll region
 // over the whole screen, origin mode off (both on a terminal with scroll
-// regions), automatic margins on, insert mode off, the keypad's normal keys,
-// the normal character set (and its first half shifted in). The cursor is
-// then anywhere.
+// regions), then modes_in_place. The cursor is then anywhere.
 void reset_modes(TerminalView& view, const Capabilities& caps, std::string& out);
+// Those of them that leave the cursor where it is: automatic margins on,
+// insert mode off, the keypad's normal keys, the normal character set (and
+// its first half, ASCII on a terminal with scroll regions, shifted in).
+std::string modes_in_place(const Capabilities& caps);
 // Normal pen, the whole screen's scroll region, cursor shown at the bottom
 // left: as the shell expects it.
 void leave_view(TerminalView& view, const Capabilities& caps, std::string& out);

@@ -57,7 +57,7 @@ bool blank_below_cursor(const uint8_t* video, int rows, int cursor_row)
 std::string fresh_line(const Capabilities& caps, int columns)
 {
     const std::string end = caps.am && caps.xenl ? std::string(columns, ' ') + "\r" : std::string("\r\n");
-    return caps.sgr0 + end;
+    return modes_in_place(caps) + caps.sgr0 + end;
 }
 
 void take_snapshot(ScreenSnapshot& snapshot, const uint8_t* video, int rows)

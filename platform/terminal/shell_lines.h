@@ -18,8 +18,10 @@ std::string written_lines(const uint8_t* video, int cursor_row, int cursor_col);
 bool blank_below_cursor(const uint8_t* video, int rows, int cursor_row);
 
 // Where a child left the cursor and the pen, the start of a fresh line in
-// the terminal's own colours: the cursor's column is not known, and asking
-// the terminal would mix its answer with typed keys. On a terminal whose
+// the terminal's own colours and the modes that change what writing does
+// put back (insert mode off, automatic margins on, the normal character
+// set): the cursor's column is not known, and asking the terminal would mix
+// its answer with typed keys. On a terminal whose
 // automatic margins wait at the last column for the next character (am and
 // xenl), a row's width of blanks and a carriage return end at column 1 of
 // the same row when the cursor stood at column 1, else at column 1 of the

@@ -194,6 +194,23 @@ class ShellView(unittest.TestCase):
                 self.assertEqual((pane.info("alternate_on"), pane.info("cursor_flag")), ("0", "1"))
                 self.assertIn("alpha says hello", pane.text())
 
+    def test_the_key_prompt_in_the_terminals_modes_whatever_the_program_left(self):
+        programs = (  # what it writes and leaves set
+            ("insert mode and no wrap", "printf \"one\\ntwo\\033[4h\\033[?7l\""),
+            ("the line-drawing character set", "printf \"one\\ntwo\\n\\033(0\""),
+        )
+        for what, script in programs:
+            path = os.path.join(self.dir.path, "alpha")
+            with open(path, "w") as f:
+                f.write("#!/bin/sh\n%s\n" % script)
+            with self.subTest(what), self.dir.start() as pane:
+                self.at_prompt(pane)
+                lines = pane.lines()
+                at = next(i for i, line in enumerate(lines) if KEY_PROMPT in line)
+                self.assertEqual([line.strip() for line in lines[at - 2:at + 1]], ["one", "two", KEY_PROMPT])
+                # capture-pane shows SO before text in the line-drawing set.
+                self.assertNotIn("\x0e", "".join(c.char for c in pane.cells()[at]))
+
     def test_stop_and_resize_keep_the_prompt_then_a_key_brings_the_menu(self):
         with Pane("sh -i") as pane:
             pane.send(os.path.join(self.dir.path, "runpick"), "Enter")

@@ -8,9 +8,10 @@ A signal that ends a program gives 143 (SIGTERM), 129 (SIGHUP), 255
 (Ctrl+C) or 128 + N for any other signal N whose default ends a process;
 SIGPIPE and SIGXFSZ are ignored. While a child runs the parent ignores
 Ctrl+C, which ends the child; SIGTERM and SIGHUP are passed on to the child,
-and the parent ends once it has. A signal ends the viewer even while a call
-blocks (an open of a FIFO), and the terminal closing ends the viewer and its
-child when the viewer leads its session.
+and the parent ends once it has (but for SIGHUP, see below). A signal ends the viewer even while a call
+blocks (an open of a FIFO), and the terminal closing ends the viewer when it
+leads its session, at once: the child has the hangup too, and one that
+ignores it runs on.
 
 Usage: test_signals.py BUILD_DIR [TestCase ...]
 """
@@ -185,20 +186,31 @@ class Viewer(SignalTest):
             finally:
                 end_within([viewer], 0)
 
-    def test_the_terminal_closing_ends_the_viewer_that_leads_its_session_and_its_child(self):
-        with open(os.path.join(self.folder.path, "WAITER"), "w") as f:
-            f.write("#!/bin/sh\nexec sleep 600\n")
-        pane = Pane("sh -c 'cd %s; exec ./signals-book'" % self.folder.path, 80, 25)
-        try:
-            pane.wait_for(MENU_HINT)
-            pane.send("Enter")
-            pane.wait_for(PAGE)
-            pane.send("x")
-            pane.wait_until(lambda: self.pid_or_none(pane, "sleep") is not None, "the child")
-            pids = [pane.pid_of("signals-book"), pane.pid_of("sleep")]
-        finally:
-            pane.kill()   # the terminal closes
-        self.assertEqual(end_within(pids, 10), [True, True])
+    def test_the_terminal_closing_ends_the_viewer_that_leads_its_session(self):
+        # The child has the hangup too; the viewer does not wait for one that
+        # ignores it, which runs on.
+        children = (("a child that the hangup ends", "exec sleep 600", True),
+                    ("a child that ignores the hangup", "trap \"\" HUP; exec sleep 600", False))
+        for what, script, child_ends in children:
+            with open(os.path.join(self.folder.path, "WAITER"), "w") as f:
+                f.write("#!/bin/sh\n%s\n" % script)
+            pane = Pane("sh -c 'cd %s; exec ./signals-book'" % self.folder.path, 80, 25)
+            with self.subTest(what):
+                try:
+                    pane.wait_for(MENU_HINT)
+                    pane.send("Enter")
+                    pane.wait_for(PAGE)
+                    pane.send("x")
+                    pane.wait_until(lambda: self.pid_or_none(pane, "sleep") is not None, "the child")
+                    viewer, child = pane.pid_of("signals-book"), pane.pid_of("sleep")
+                finally:
+                    pane.kill()   # the terminal closes
+                try:
+                    self.assertEqual(end_within([viewer], 10), [True])
+                    # The viewer has ended: whatever it does to the child is done.
+                    self.assertEqual(end_within([child], 10)[0] if child_ends else ended(child), child_ends)
+                finally:
+                    end_within([child], 0)
 
     @staticmethod
     def pid_or_none(pane, name):

@@ -1,7 +1,8 @@
 """What others leave the terminal in, end to end: a terminal left
 non-blocking, modes set by the shell or by a child program (a scroll
 region, origin mode), and the cursor and pen a child leaves for the key
-prompt after it.
+prompt after it, and the modes it leaves (insert, no wrap, the line-drawing
+set).
 
 Usage: test_terminal_state.py BUILD_DIR [TestCase ...]
 """
@@ -146,9 +147,20 @@ class Modes(TerminalTest):
                 self.scroll_and_check(pane)
 
 
+# What capture-pane shows before text in the line-drawing character set.
+LINE_DRAWING = "\x0e"
+# Children that leave modes which change what writing does, the rows they
+# leave above the key prompt: it is written in the terminal's normal modes.
+MODES_LEFT = (
+    ("insert mode and no wrap", "printf \"one\\ntwo\\033[4h\\033[?7l\"", ["one", "two"]),
+    ("the line-drawing character set", "printf \"one\\ntwo\\n\\033(0\"", ["one", "two"]),
+)
+
+
 class Prompt(TerminalTest):
     """The key prompt after a child stands at the start of its own line, in
-    the terminal's own colours, wherever the child left the cursor and pen."""
+    the terminal's own colours and modes, wherever the child left the cursor,
+    pen and modes."""
 
     def test_the_prompt_starts_a_line_of_its_own(self):
         children = (  # what the child writes, the rows it leaves above the prompt
@@ -157,7 +169,7 @@ class Prompt(TerminalTest):
             ("leftover colours", "printf \"\\033[33;41mcoloured\\n\"", ["coloured"]),
             # LF alone: the cursor stays in column 4 of the next row.
             ("a raw terminal", "stty raw; printf \"raw\\n\"", ["raw", ""]),
-        )
+        ) + MODES_LEFT
         for what, script, above in children:
             self.book.child(script)
             with self.subTest(what), self.book.start() as pane:
@@ -170,6 +182,7 @@ class Prompt(TerminalTest):
                 self.assertEqual(lines[at].index(VIEWER_PROMPT), 21)   # centred on the PC's row
                 cell = pane.cells()[at][lines[at].index("P")]
                 self.assertEqual((cell.fg, cell.bg), (None, None))
+                self.assertNotIn(LINE_DRAWING, "".join(c.char for c in pane.cells()[at]))
                 pane.send("Space")
                 pane.wait_until(lambda: pane.lines()[24].startswith(PAGE), "the page again")
 

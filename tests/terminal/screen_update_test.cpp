@@ -169,6 +169,17 @@ Capabilities region_only_wrapping_at_once()
     return c;
 }
 
+// Automatic margins that wrap at once and cannot be turned off (as ansi's):
+// the bottom right cell is reached by inserting, with a count or in insert mode.
+Capabilities margins_always_on(bool insert_mode)
+{
+    Capabilities c = test_terminal::xterm_like();
+    c.xenl = false;
+    c.smam = c.rmam = "";
+    (insert_mode ? c.ich : c.smir) = "";
+    return c;
+}
+
 Capabilities monochrome()
 {
     Capabilities c = test_terminal::xterm_like();
@@ -186,6 +197,8 @@ TEST(ScreenUpdate, ATerminalThatObeysTheBytesShowsThePicture)
         {"only cursor addressing", without_scrolling(), 25, 80, 25},
         {"a scroll region, wrapping at once", region_only_wrapping_at_once(), 25, 80, 25},
         {"no colours", monochrome(), 25, 80, 25},
+        {"margins always on, inserting a blank", margins_always_on(false), 25, 80, 25},
+        {"margins always on, in insert mode", margins_always_on(true), 25, 80, 25},
     };
     for (const TerminalSetup& s : setups) {
         Terminal terminal(s.terminal_rows, s.terminal_cols, s.caps.xenl);
@@ -267,6 +280,34 @@ TEST(ScreenUpdate, UsualChangesCostFewBytes)
         terminal.feed(bytes);
         expect_shown(terminal, c.steps.back(), c.what);
         EXPECT_LE(bytes.size(), c.most_bytes * (c.steps.size() - 1)) << c.what << ": " << testing::PrintToString(bytes);
+    }
+}
+
+TEST(ScreenUpdate, ACursorThatCannotHideStaysInTheBottomRightCell)
+{
+    // As vt100's: the cursor shows wherever it is left, so it is left in one cell.
+    Capabilities caps = test_terminal::xterm_like();
+    caps.civis = "";
+    Wanted cell = told_down(101);
+    cell.picture.cells[10][40] = Look{u'*', pen(15, 4)};
+    struct Step {
+        const char* what;
+        Wanted wanted;
+        bool redraw;
+    };
+    const Step steps[] = {
+        {"a full redraw", page(100), true},
+        {"Down", told_down(101), false},
+        {"a cell inside a row", cell, false},
+        {"nothing changed", cell, false},
+        {"a full redraw again", cell, true},
+    };
+    Terminal terminal(25, 80);
+    TerminalView view;
+    for (const Step& s : steps) {
+        if (s.redraw) forget_view(view, 25, 80);
+        terminal.feed(update(view, caps, s.wanted));
+        expect_shown(terminal, Wanted{s.wanted.picture, 1, 24, 79}, s.what);
     }
 }
 

@@ -46,6 +46,9 @@ Capabilities xterm_like()
         .bel = "\a",
         .smam = "\033[?7h",
         .rmam = "\033[?7l",
+        .smir = "\033[4h",
+        .ich = "\033[%p1%d@",
+        .ich1 = "",
         .rmir = "\033[4l",
         .rmkx = "\033[?1l\033>",
         .rmacs = "\033(B",
@@ -135,6 +138,7 @@ struct Machine {
             line_feed();
             t.wrap_pending = false;
         }
+        if (t.insert) insert_blanks(1);
         row_at(t.row)[t.col] = Look{static_cast<uint16_t>(ch), t.pen};
         if (t.col < t.cols - 1) ++t.col;
         else if (t.autowrap && t.xenl) t.wrap_pending = true;
@@ -142,6 +146,14 @@ struct Machine {
             t.col = 0;
             line_feed();
         }
+    }
+    // Blanks at the cursor, the rest of the row moved right; the cursor stays.
+    void insert_blanks(int n)
+    {
+        Look* row = row_at(t.row);
+        n = std::min(n, t.cols - t.col);
+        std::copy_backward(row + t.col, row + t.cols - n, row + t.cols);
+        std::fill_n(row + t.col, n, erased());
     }
     void sgr(const std::vector<int>& p)
     {
@@ -202,6 +214,8 @@ struct Machine {
         case 'L': if (t.row >= t.top && t.row <= t.bottom) shift(t.row, t.bottom, -n); go(t.row, 0); break;
         case 'M': if (t.row >= t.top && t.row <= t.bottom) shift(t.row, t.bottom, n); go(t.row, 0); break;
         case 'm': sgr(p); break;
+        case '@': insert_blanks(n); t.wrap_pending = false; break;
+        case 'h': case 'l': if (p[0] == 4) t.insert = final == 'h'; break;
         default: break;
         }
     }

@@ -33,6 +33,7 @@ struct Terminal {
     int row = 0, col = 0;
     bool wrap_pending = false;
     bool autowrap = true;
+    bool insert = false;            // insert mode
     int top = 0, bottom = 0;        // the scroll region
     Pen pen;
     bool cursor_visible = true;
