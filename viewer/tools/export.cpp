@@ -1,7 +1,8 @@
 // The export writes through the output sink's buffer of 1024 bytes, polls
 // the keyboard once per book line (and while the file takes no bytes), and
-// on Esc leaves the disk as it found it: a file it created or overwrote is
-// deleted, a file it appended to is cut back to its earlier length.
+// on Esc leaves the disk as it found it: a new or overwritten file is
+// written whole and takes its name only when complete, a file appended to
+// is cut back to its earlier length.
 #include "viewer/tools/export.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
@@ -92,7 +93,7 @@ uint16_t open_export_file(const char* name, uint8_t choice)
     out.earlier_length = 0;
     if (name[0] == 0) return platform::dos_path_not_found;   // an empty name names no file
     if (choice == 'A') return open_for_append(name);
-    return platform::file_create(name, 0, &out.handle);
+    return platform::file_create_whole(name, &out.handle);
 }
 
 // The message, and the system's reason after a colon (when it gives one).
@@ -108,22 +109,24 @@ void show_failure(Text text, uint16_t code)
     show_message(message);
 }
 
-// Esc: the unwritten buffer is dropped and the file goes back to what it was.
-void undo_export(const char* name)
+enum class WriteEnd : uint8_t { done, failed, cancelled };
+
+// Esc or a failed write: the unwritten buffer is dropped and the file goes
+// back to what it was, but for the text a failed write appended.
+void drop_export(WriteEnd end)
 {
-    if (out.appending) {
+    if (!out.appending) {
+        platform::file_discard(out.handle);
+        return;
+    }
+    if (end == WriteEnd::cancelled) {
         uint32_t at = 0;
         uint16_t done = 0;
         platform::file_seek(out.handle, static_cast<int32_t>(out.earlier_length), platform::seek_start, &at);
         platform::file_write(out.handle, nullptr, 0, &done);
-        platform::file_close(out.handle);
-    } else {
-        platform::file_close(out.handle);
-        platform::file_delete(name);
     }
+    platform::file_close(out.handle);
 }
-
-enum class WriteEnd : uint8_t { done, failed, cancelled };
 
 // Esc, while the lines go out or while the file takes none: cancelled.
 WriteEnd write_range()
@@ -142,10 +145,7 @@ WriteEnd write_range()
     }
     sink_flush();
     if (sink.end == SinkEnd::cancelled) return WriteEnd::cancelled;
-    const uint16_t closed = platform::file_close(out.handle);
-    if (sink.end == SinkEnd::failed) return WriteEnd::failed;
-    sink.error = closed;
-    return closed != platform::dos_ok ? WriteEnd::failed : WriteEnd::done;
+    return sink.end == SinkEnd::failed ? WriteEnd::failed : WriteEnd::done;
 }
 
 void show_sending(Text name)
@@ -206,17 +206,19 @@ void export_text()
         return;
     }
     show_sending(export_state.export_file_name);
-    switch (write_range()) {
-    case WriteEnd::cancelled:
-        undo_export(name);
+    const WriteEnd end = write_range();
+    if (end == WriteEnd::cancelled) {
+        drop_export(end);
         draw_status_line();
         render_page();
         return;
-    case WriteEnd::failed:
+    }
+    if (end == WriteEnd::failed) {
+        drop_export(end);
         show_failure("File write error", sink.error);
-        break;
-    case WriteEnd::done:
-        break;
+    } else {
+        const uint16_t closed = platform::file_commit(out.handle);
+        if (closed != platform::dos_ok) show_failure("File write error", closed);
     }
     draw_status_line();
 }
