@@ -60,7 +60,7 @@ uint16_t open_resolved(const ResolvedName& name, int flags, uint16_t* handle)
     struct stat st;
     const bool exists = stat(name.path.c_str(), &st) == 0;
     if (!exists && !(flags & O_CREAT)) return host::lookup_error(name, errno);
-    if (exists && S_ISDIR(st.st_mode)) return dos_access_denied;
+    if (exists && S_ISDIR(st.st_mode)) return host::noted_error(EISDIR, dos_access_denied);
     if (exists && (flags & O_ACCMODE) != O_RDONLY && S_ISREG(st.st_mode) && host::read_only(st))
         return dos_access_denied;
     // A pipe is written write-only, so that one without a reader cannot be
