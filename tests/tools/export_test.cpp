@@ -381,21 +381,29 @@ TEST_F(ExportTest, APipeNeverHoldsTheViewer)
 TEST_F(ExportTest, AFileThatCannotBeCreatedIsNamedInTheMessage)
 {
     dir.put("locked.txt", "keep", 0444);
+    dir.dir("folder");
+    const std::string long_name = "nodir/" + std::string(60, 'n') + ".txt";
     struct Case {
-        const char* name;
+        std::string name;
         char answer;
+        std::string shown;    // the name as the message gives it: empty for the name itself
         std::string reason;   // the system's, after the name
-    } cases[] = {{"", 0, ""},
-                 {"nodir/x.txt", 0, ": No such file or directory"},
-                 {"locked.txt", 'O', ": Access denied"},
-                 {"locked.txt", 'A', ": Access denied"}};
+    } cases[] = {{"", 0, "", ""},
+                 {"nodir/x.txt", 0, "", ": No such file or directory"},
+                 {"locked.txt", 'O', "", ": Access denied"},
+                 {"locked.txt", 'A', "", ": Access denied"},
+                 {"folder", 0, "", ": Is a directory"},
+                 // Shortened in its middle, so that the key prompt still shows.
+                 {long_name, 0, "nodir/nn...nnn.txt", ": No such file or directory"}};
     for (const Case& c : cases) {
         open_book(book_of(numbered_lines(3)));
         export_to(c.name);
         if (c.answer) type(std::string(1, c.answer));
         run_viewer_until_keys_run_out();
-        const std::string expected = "  Cannot create " + std::string(c.name) + c.reason + ".  Press any key.  ";
-        EXPECT_EQ(status_row().substr(0, expected.size()), expected) << c.name;
+        const std::string message =
+            "  Cannot create " + (c.shown.empty() ? c.name : c.shown) + c.reason + ".  Press any key.  ";
+        ASSERT_LE(message.size(), 80u);
+        EXPECT_EQ(status_row(), message + std::string(80 - message.size(), ' ')) << c.name;
     }
     EXPECT_EQ(dir.get("locked.txt"), "keep");
     EXPECT_FALSE(dir.has("nodir"));

@@ -124,6 +124,7 @@ void draw_position()
 }
 
 constexpr char key_prompt[] = ".  Press any key.  ";
+static_assert(2 + message_room + sizeof key_prompt - 1 == screen_width);
 
 // Two blanks, the text, the key prompt, and blanks to the end of the row:
 // as much of it as the row holds, and nothing of what it showed before.

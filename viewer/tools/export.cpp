@@ -96,13 +96,35 @@ uint16_t open_export_file(const char* name, uint8_t choice)
     return platform::file_create_whole(name, &out.handle);
 }
 
-// The message, and the system's reason after a colon (when it gives one).
-void show_failure(Text text, uint16_t code)
+// name in room characters at most: when it is longer, its start and its end
+// with "..." between them.
+void append_shortened(String255& message, Text name, int room)
 {
-    String255 message{};
-    message.assign(text.chars, text.length());
+    if (name.length() <= room) {
+        message.append(name.chars, name.length());
+        return;
+    }
+    const int kept = room - 3;
+    if (kept <= 0) return;
+    const int head = (kept + 1) / 2;
+    message.append(name.chars, head);
+    message.append("...");
+    message.append(name.chars + name.length() - (kept - head), kept - head);
+}
+
+// What failed, the file's name, and the system's reason after a colon (when
+// it gives one): the name is shortened so that the key prompt after the
+// message stays on the row.
+void show_failure(Text what, Text name, uint16_t code)
+{
     const char* reason = platform::error_reason(code);
-    if (*reason != 0) {
+    int reason_room = 0;
+    while (reason[reason_room] != 0) ++reason_room;
+    if (reason_room > 0) reason_room += 2;   // ": "
+    String255 message{};
+    message.assign(what.chars, what.length());
+    append_shortened(message, name, message_room - what.length() - reason_room);
+    if (reason_room > 0) {
         message.append(": ");
         message.append(reason);
     }
@@ -198,10 +220,8 @@ void export_text()
     // A name that names no file has no system's reason to give.
     const uint16_t opened = named ? open_export_file(name, choice) : uint16_t{platform::dos_path_not_found};
     if (opened != platform::dos_ok) {
-        String255 message{};
-        message.assign("Cannot create ");
-        message.append(export_state.export_file_name);
-        show_failure(message, named && name[0] != 0 ? opened : uint16_t{platform::dos_ok});
+        show_failure("Cannot create ", export_state.export_file_name,
+                     named && name[0] != 0 ? opened : uint16_t{platform::dos_ok});
         draw_status_line();
         return;
     }
@@ -215,10 +235,10 @@ void export_text()
     }
     if (end == WriteEnd::failed) {
         drop_export(end);
-        show_failure("File write error", sink.error);
+        show_failure("File write error", Text(), sink.error);
     } else {
         const uint16_t closed = platform::file_commit(out.handle);
-        if (closed != platform::dos_ok) show_failure("File write error", closed);
+        if (closed != platform::dos_ok) show_failure("File write error", Text(), closed);
     }
     draw_status_line();
 }
