@@ -3,6 +3,14 @@
 #pragma once
 #include <cstdint>
 
+// The DOS build keeps one copy of the copying operations instead of one in
+// every caller: there the code segment is what runs short, not time.
+#ifdef BOOKVIEW_DOS
+#define PSTRING_OUT_OF_LINE [[gnu::noinline]]
+#else
+#define PSTRING_OUT_OF_LINE
+#endif
+
 template <int N>
 struct PString {
     static_assert(N >= 1 && N <= 255, "capacity is 1..255 characters");
@@ -17,14 +25,14 @@ struct PString {
     uint8_t& operator[](int i) { return chars[i]; }
 
     void clear() { len = 0; }
-    void assign(const uint8_t* bytes, int count)
+    PSTRING_OUT_OF_LINE void assign(const uint8_t* bytes, int count)
     {
         if (count > N) count = N;
         if (count < 0) count = 0;
         for (int i = 0; i < count; ++i) chars[i] = bytes[i];
         len = static_cast<uint8_t>(count);
     }
-    void assign(const char* zero_ended)
+    PSTRING_OUT_OF_LINE void assign(const char* zero_ended)
     {
         int n = 0;
         while (zero_ended[n] != 0 && n < N) ++n;
@@ -39,11 +47,11 @@ struct PString {
         chars[len++] = ch;
         return true;
     }
-    void append(const uint8_t* bytes, int count)
+    PSTRING_OUT_OF_LINE void append(const uint8_t* bytes, int count)
     {
         for (int i = 0; i < count && push(bytes[i]); ++i) {}
     }
-    void append(const char* zero_ended)
+    PSTRING_OUT_OF_LINE void append(const char* zero_ended)
     {
         for (int i = 0; zero_ended[i] != 0 && push(static_cast<uint8_t>(zero_ended[i])); ++i) {}
     }

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include "platform/whole_file/whole_file.h"
 
 namespace {
 
@@ -106,26 +107,20 @@ void forget_temp(bool named)
     for_each_ending_signal([](int sig) { sigaction(sig, &handlers_before[sig], nullptr); });
 }
 
-// Gives the unnamed file a free name beside its place.
+// Gives the unnamed file a free name beside its place, kept where the
+// signals find it.
 bool link_unnamed(int fd, const std::string& place)
 {
-    const std::string from = "/proc/self/fd/" + std::to_string(fd);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = place + "." + std::to_string(getpid()) + "." + std::to_string(attempt);
-        if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            std::strcpy(temp_name, name.c_str());
-            return true;
-        }
-        if (errno != EEXIST) return false;
-    }
-    return false;
+    std::string name;
+    if (!platform::whole_file::name_unnamed(fd, place, name)) return false;
+    std::strcpy(temp_name, name.c_str());
+    return true;
 }
 
 std::string replace_whole(const std::string& path, const std::string& place, const struct stat* replaced,
                           const std::vector<uint8_t>& bytes, bool executable)
 {
-    const std::string dir = place.substr(0, place.rfind('/') + 1);
-    int fd = open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    int fd = platform::whole_file::open_unnamed(place);
     const bool unnamed = fd >= 0;
     if (!unnamed) fd = named_temp(place);
     if (fd < 0) return cannot("create", path, errno);

@@ -52,6 +52,15 @@ uint16_t file_read(uint16_t handle, void* buffer, uint16_t count, uint16_t* done
 uint16_t file_write(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done);
 uint16_t file_seek(uint16_t handle, int32_t offset, uint8_t from, uint32_t* position);
 uint16_t file_close(uint16_t handle);
+// A file written whole before it takes its name: the bytes go to a new file
+// beside the named one, which stays as it was until file_commit puts the new
+// file in its place (with the old file's mode; through a link, the file
+// linked to is replaced, not the link). file_discard drops the new file
+// instead. A name for a device or pipe is written in place. On any other
+// handle both are file_close.
+uint16_t file_create_whole(const char* name, uint16_t* handle);
+uint16_t file_commit(uint16_t handle);
+uint16_t file_discard(uint16_t handle);
 // A device (or pipe) rather than a disk file: IOCTL device information, bit 7.
 bool file_is_device(uint16_t handle);
 uint16_t file_delete(const char* name);

@@ -12,6 +12,7 @@
 #include "platform/host/descriptor_write.h"
 #include "platform/host/entries.h"
 #include "platform/host/errors.h"
+#include "platform/host/handles.h"
 
 namespace platform {
 
@@ -59,21 +60,18 @@ uint16_t open_resolved(const ResolvedName& name, int flags, uint16_t* handle)
     struct stat st;
     const bool exists = stat(name.path.c_str(), &st) == 0;
     if (!exists && !(flags & O_CREAT)) return host::lookup_error(name, errno);
-    if (exists && S_ISDIR(st.st_mode)) return dos_access_denied;
+    if (exists && S_ISDIR(st.st_mode)) return host::noted_error(EISDIR, dos_access_denied);
     if (exists && (flags & O_ACCMODE) != O_RDONLY && S_ISREG(st.st_mode) && host::read_only(st))
         return dos_access_denied;
     // A pipe is written write-only, so that one without a reader cannot be
     // opened at all rather than take bytes that nobody reads.
     if (exists && S_ISFIFO(st.st_mode) && (flags & O_ACCMODE) == O_RDWR) flags = (flags & ~O_ACCMODE) | O_WRONLY;
-    const int slot = free_slot();
-    if (slot < 0) return dos_too_many_open;
+    if (free_slot() < 0) return dos_too_many_open;
     // Non-blocking, so that neither a pipe nor a device can hold the open
     // (or a later write: see file_write).
     const int fd = ::open(name.path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) return host::lookup_error(name, errno);
-    files[slot] = {true, fd};
-    *handle = static_cast<uint16_t>(first_handle + slot);
-    return dos_ok;
+    return host::add_handle(fd, handle);
 }
 
 const char* base_name(const std::string& path)
@@ -90,6 +88,24 @@ mode_t current_umask()
 }
 
 } // namespace
+
+uint16_t host::add_handle(int fd, uint16_t* handle)
+{
+    const int slot = free_slot();
+    if (slot < 0) {
+        ::close(fd);
+        return dos_too_many_open;
+    }
+    files[slot] = {true, fd};
+    *handle = static_cast<uint16_t>(first_handle + slot);
+    return dos_ok;
+}
+
+int host::descriptor_of(uint16_t handle)
+{
+    const OpenFile* file = file_of(handle);
+    return file == nullptr ? -1 : file->fd;
+}
 
 uint16_t file_open(const char* name, uint8_t access, uint16_t* handle)
 {

@@ -189,6 +189,10 @@ SCENARIOS = {
                                           "T", "W", Text("WHOLE.TXT"), "Enter", Snap("EXISTS"),
                                           "A", Snap("APPEND"), "Q"],
                  exports=("WHOLE.TXT", "SECTION.TXT", "SCREEN.TXT", "MARKED.TXT")),
+        # The new text is written beside the old file and renamed over it.
+        Scenario("overwrite", [Snap("MENU"), "Enter", "T", "W", Text("OLD.TXT"), "Enter", "O", Snap("WRITTEN"),
+                               "Q"],
+                 files=[(b"old text\r\n", "OLD.TXT")], exports=("OLD.TXT",)),
         Scenario("export to a folder that is not there", [Snap("MENU"), "Enter", "T", "C", Text("NODIR/X.TXT"),
                                                           "Enter", Snap("NOTMADE"), "Esc", "Q"],
                  reasons={"NOTMADE": 25}),

@@ -6,6 +6,8 @@
 #include <sys/sysmacros.h>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 #include "tests/support/no_hang.h"
@@ -178,24 +180,62 @@ TEST_F(ExportTest, TheStatusRowNamesTheFileWhileSending)
     EXPECT_EQ(banner.substr(0, 31), " . . . sending text to OUT.TXT ");
 }
 
-// Esc while the lines are written: the file goes back to what it was.
+// A file's content as a failure shows it: a long one by its size.
+std::string shown(const std::string& content)
+{
+    return content.size() < 64 ? content : std::to_string(content.size()) + " bytes";
+}
+
+// The names in the test folder, each with what it is: a link with the name
+// it leads to, a file with its content, mode and inode.
+std::map<std::string, std::string> folder_state(const HostTestDir& dir)
+{
+    std::map<std::string, std::string> state;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+        const std::string name = entry.path().filename();
+        struct stat st;
+        lstat(entry.path().c_str(), &st);
+        if (S_ISLNK(st.st_mode)) state[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+        else if (S_ISREG(st.st_mode))
+            state[name] = shown(dir.get(name)) + " mode " + std::to_string(st.st_mode & 07777) + " inode " +
+                          std::to_string(st.st_ino);
+        else state[name] = "other";
+    }
+    return state;
+}
+
+// Esc while the lines are written: the disk is as it was before the export,
+// whatever the name led to.
 TEST_F(ExportTest, EscWhileWritingLeavesTheDiskAsItWas)
 {
     const bool device = mknod("null-device", S_IFCHR | 0666, makedev(1, 3)) == 0;
     struct Case {
         const char* what;
         const char* name;
-        const char* earlier;   // nullptr: no such file
+        std::function<void()> make;   // what is there before
         char answer;
     } cases[] = {
-        {"a file it created", "new.txt", nullptr, 0},
-        {"a file it overwrote", "old.txt", "old content\r\n", 'O'},
-        {"a file it appended to", "log.txt", "kept\r\nas it was", 'A'},
-        {"a device", "null-device", nullptr, 'O'},
+        {"a file it created", "new.txt", [] {}, 0},
+        {"a file it overwrote", "old.txt", [this] { dir.put("old.txt", "old content\r\n", 0640); }, 'O'},
+        {"a link to the file it overwrote", "link.txt",
+         [this] {
+             dir.put("target.txt", "linked content\r\n");
+             std::filesystem::create_symlink("target.txt", dir.at("link.txt"));
+         },
+         'O'},
+        {"a second name of the file it overwrote", "one.txt",
+         [this] {
+             dir.put("one.txt", "shared content\r\n");
+             std::filesystem::create_hard_link(dir.at("one.txt"), dir.at("two.txt"));
+         },
+         'O'},
+        {"a file it appended to", "log.txt", [this] { dir.put("log.txt", "kept\r\nas it was"); }, 'A'},
+        {"a device", "null-device", [] {}, 'O'},
     };
     for (const Case& c : cases) {
         if (std::string(c.name) == "null-device" && !device) continue;
-        if (c.earlier) dir.put(c.name, c.earlier);
+        c.make();
+        const auto before = folder_state(dir);
         open_book(book_of(numbered_lines(3000)));
         export_to(c.name);
         if (c.answer) type(std::string(1, c.answer));
@@ -209,17 +249,67 @@ TEST_F(ExportTest, EscWhileWritingLeavesTheDiskAsItWas)
         });
         run_viewer_until_keys_run_out();
         EXPECT_EQ(script::keys_left(), 0u) << c.what;
-        if (std::string(c.name) == "null-device") {
-            EXPECT_TRUE(dir.has(c.name)) << "a device is never deleted";
-        } else if (c.answer == 'A') {
-            EXPECT_GT(size_before_esc, std::string(c.earlier).size()) << c.what;
-            EXPECT_EQ(dir.get(c.name), c.earlier) << c.what;
-        } else {
-            EXPECT_FALSE(dir.has(c.name)) << c.what;
+        if (c.answer == 'A') {
+            EXPECT_GT(size_before_esc, dir.get(c.name).size()) << "appended, then cut back";
         }
+        EXPECT_EQ(folder_state(dir), before) << c.what;
         EXPECT_NE(status_row().find("PgUp/Dn"), std::string::npos) << c.what;
         EXPECT_EQ(script::row_text(2).substr(0, 6), "Line 1") << c.what;
+        for (const auto& [name, what] : before)
+            if (name != "null-device") std::filesystem::remove(dir.at(name));
     }
+}
+
+// A completed overwrite replaces the file a name leads to, with its mode:
+// a link stays a link, another name of the old file keeps the old file.
+TEST_F(ExportTest, AnOverwriteReplacesTheFileTheNameLeadsToAndKeepsItsMode)
+{
+    struct Case {
+        const char* what;
+        const char* name;
+        const char* written;        // the name the new text is under
+        const char* untouched;      // a name that keeps the old text, if any
+        std::function<void()> make;
+    } cases[] = {
+        {"a file", "old.txt", "old.txt", nullptr, [this] { dir.put("old.txt", "old\r\n", 0640); }},
+        {"a link", "link.txt", "sub/target.txt", nullptr,
+         [this] {
+             dir.dir("sub");
+             dir.put("sub/target.txt", "old\r\n", 0640);
+             std::filesystem::create_symlink("sub/target.txt", dir.at("link.txt"));
+         }},
+        {"a dangling link", "dangling.txt", "sub/missing.txt", nullptr,
+         [this] {
+             dir.dir("sub");
+             std::filesystem::create_symlink("sub/missing.txt", dir.at("dangling.txt"));
+         }},
+        {"a second name", "one.txt", "one.txt", "two.txt",
+         [this] {
+             dir.put("one.txt", "old\r\n", 0640);
+             std::filesystem::create_hard_link(dir.at("one.txt"), dir.at("two.txt"));
+         }},
+    };
+    const mode_t mask = umask(022);
+    for (const Case& c : cases) {
+        c.make();
+        open_book(book_of(numbered_lines(2)));
+        export_to(c.name);
+        type("O");
+        run_viewer_until_keys_run_out();
+        EXPECT_EQ(dir.get(c.written), exported(1, 2)) << c.what;
+        struct stat st;
+        ASSERT_EQ(lstat(dir.at(c.name).c_str(), &st), 0) << c.what;
+        const bool link = std::string(c.name) != c.written;
+        EXPECT_EQ(S_ISLNK(st.st_mode), link) << c.what;
+        ASSERT_EQ(stat(dir.at(c.written).c_str(), &st), 0) << c.what;
+        EXPECT_EQ(st.st_mode & 07777, std::string(c.what) == "a dangling link" ? 0644u : 0640u) << c.what;
+        if (c.untouched) {
+            EXPECT_EQ(dir.get(c.untouched), "old\r\n") << c.what;
+        }
+        std::filesystem::remove_all(dir.path + "/sub");
+        for (const auto& [name, what] : folder_state(dir)) std::filesystem::remove(dir.at(name));
+    }
+    umask(mask);
 }
 
 TEST_F(ExportTest, AFailingWriteIsReportedAndTheViewerGoesOn)
@@ -291,21 +381,29 @@ TEST_F(ExportTest, APipeNeverHoldsTheViewer)
 TEST_F(ExportTest, AFileThatCannotBeCreatedIsNamedInTheMessage)
 {
     dir.put("locked.txt", "keep", 0444);
+    dir.dir("folder");
+    const std::string long_name = "nodir/" + std::string(60, 'n') + ".txt";
     struct Case {
-        const char* name;
+        std::string name;
         char answer;
+        std::string shown;    // the name as the message gives it: empty for the name itself
         std::string reason;   // the system's, after the name
-    } cases[] = {{"", 0, ""},
-                 {"nodir/x.txt", 0, ": No such file or directory"},
-                 {"locked.txt", 'O', ": Access denied"},
-                 {"locked.txt", 'A', ": Access denied"}};
+    } cases[] = {{"", 0, "", ""},
+                 {"nodir/x.txt", 0, "", ": No such file or directory"},
+                 {"locked.txt", 'O', "", ": Access denied"},
+                 {"locked.txt", 'A', "", ": Access denied"},
+                 {"folder", 0, "", ": Is a directory"},
+                 // Shortened in its middle, so that the key prompt still shows.
+                 {long_name, 0, "nodir/nn...nnn.txt", ": No such file or directory"}};
     for (const Case& c : cases) {
         open_book(book_of(numbered_lines(3)));
         export_to(c.name);
         if (c.answer) type(std::string(1, c.answer));
         run_viewer_until_keys_run_out();
-        const std::string expected = "  Cannot create " + std::string(c.name) + c.reason + ".  Press any key.  ";
-        EXPECT_EQ(status_row().substr(0, expected.size()), expected) << c.name;
+        const std::string message =
+            "  Cannot create " + (c.shown.empty() ? c.name : c.shown) + c.reason + ".  Press any key.  ";
+        ASSERT_LE(message.size(), 80u);
+        EXPECT_EQ(status_row(), message + std::string(80 - message.size(), ' ')) << c.name;
     }
     EXPECT_EQ(dir.get("locked.txt"), "keep");
     EXPECT_FALSE(dir.has("nodir"));

@@ -2,6 +2,7 @@
 // help file's lines taken as they are, and the page given back afterwards.
 #include <sys/stat.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 #include "tests/support/no_hang.h"
@@ -186,18 +187,36 @@ TEST_F(HelpTest, AHelpFileThatIsADeviceOrAPipeCountsAsMissing)
     }
 }
 
-// Found at start and gone when asked for: the message gives the system's reason.
+// Found at start and gone when asked for: the message gives the system's
+// reason, and nothing of the status line shows after it.
 TEST_F(HelpTest, AHelpFileGoneSinceTheStartIsReportedWithTheReason)
 {
-    dir.put("HELP.DOC", "Help: text\r\n");
-    open_book(book_of(numbered_lines(60)));
-    then([this] {
-        std::filesystem::remove(dir.at("HELP.DOC"));
-        type("h");
-    });
-    run_viewer_until_keys_run_out();
-    const std::string expected = "  Cannot find HELP.DOC: No such file or directory.  Press any key.  ";
-    EXPECT_EQ(status_row().substr(0, expected.size()), expected);
+    struct Case {
+        const char* what;
+        std::function<void(const HostTestDir&)> change;
+        std::string reason;
+    } cases[] = {
+        {"removed", [](const HostTestDir& d) { std::filesystem::remove(d.at("HELP.DOC")); },
+         "No such file or directory"},
+        {"a folder now",
+         [](const HostTestDir& d) {
+             std::filesystem::remove(d.at("HELP.DOC"));
+             d.dir("HELP.DOC");
+         },
+         "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir.at("HELP.DOC"));
+        dir.put("HELP.DOC", "Help: text\r\n");
+        open_book(book_of(numbered_lines(60)));
+        then([this, &c] {
+            c.change(dir);
+            type("h");
+        });
+        run_viewer_until_keys_run_out();
+        const std::string message = "  Cannot find HELP.DOC: " + c.reason + ".  Press any key.  ";
+        EXPECT_EQ(status_row(), message + std::string(80 - message.size(), ' ')) << c.what;
+    }
 }
 
 TEST_F(HelpTest, WithoutAHelpFileAMessageSaysSo)

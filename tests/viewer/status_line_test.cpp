@@ -118,11 +118,12 @@ TEST(StatusLine, ShowMessageWaitsForAKeyThenRedrawsTheStatusLine)
     book.lines = numbered_lines(5);
     ASSERT_EQ(run_viewer_with(book, {}), -1);
     const std::string status = script::row_text(25);
-    // With no key the message stays, waiting.
+    // With no key the message stays, waiting, and nothing of the status
+    // line shows after it.
     EXPECT_EQ(script::run([] { show_message("Cannot find HELP.DOC"); }), -1);
     const std::string message = "  Cannot find HELP.DOC.  Press any key.  ";
-    EXPECT_EQ(script::row_text(25), message + status.substr(message.size()));
-    EXPECT_EQ(attrs_of(25), std::string(message.size(), '\x1f') + std::string(80 - message.size(), '\x70'));
+    EXPECT_EQ(script::row_text(25), message + std::string(80 - message.size(), ' '));
+    EXPECT_EQ(attrs_of(25), std::string(80, '\x1f'));
     // One key takes it away.
     script::push_key(key('z'));
     script::push_key(key('z'));

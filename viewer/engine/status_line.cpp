@@ -123,15 +123,19 @@ void draw_position()
     if (book().section_count > 0) draw_section_name();
 }
 
+constexpr char key_prompt[] = ".  Press any key.  ";
+static_assert(2 + message_room + sizeof key_prompt - 1 == screen_width);
+
+// Two blanks, the text, the key prompt, and blanks to the end of the row:
+// as much of it as the row holds, and nothing of what it showed before.
 void show_message(Text text)
 {
-    PString<255> line{};
-    line.assign("  ");
-    line.append(text.chars, text.len < screen_width ? text.len : screen_width);
-    line.append(".  Press any key.  ");
-    // Never past the status row, the screen's last.
-    line.truncate(screen_width);
-    fast_write(1, status_row(), view.prompt_attr, line);
+    const uint8_t row = status_row();
+    fast_write(1, row, view.prompt_attr, char_string(' ', screen_width));
+    const Text shown = text.first(screen_width - 2);
+    fast_write(3, row, view.prompt_attr, shown);
+    fast_write(static_cast<uint8_t>(3 + shown.length()), row, view.prompt_attr,
+               Text(key_prompt).first(screen_width - 2 - shown.length()));
     read_key();
     draw_status_line();
 }

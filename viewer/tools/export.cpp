@@ -1,7 +1,8 @@
 // The export writes through the output sink's buffer of 1024 bytes, polls
 // the keyboard once per book line (and while the file takes no bytes), and
-// on Esc leaves the disk as it found it: a file it created or overwrote is
-// deleted, a file it appended to is cut back to its earlier length.
+// on Esc leaves the disk as it found it: a new or overwritten file is
+// written whole and takes its name only when complete, a file appended to
+// is cut back to its earlier length.
 #include "viewer/tools/export.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
@@ -92,38 +93,62 @@ uint16_t open_export_file(const char* name, uint8_t choice)
     out.earlier_length = 0;
     if (name[0] == 0) return platform::dos_path_not_found;   // an empty name names no file
     if (choice == 'A') return open_for_append(name);
-    return platform::file_create(name, 0, &out.handle);
+    return platform::file_create_whole(name, &out.handle);
 }
 
-// The message, and the system's reason after a colon (when it gives one).
-void show_failure(Text text, uint16_t code)
+// name in room characters at most: when it is longer, its start and its end
+// with "..." between them.
+void append_shortened(String255& message, Text name, int room)
 {
-    String255 message{};
-    message.assign(text.chars, text.length());
+    if (name.length() <= room) {
+        message.append(name.chars, name.length());
+        return;
+    }
+    const int kept = room - 3;
+    if (kept <= 0) return;
+    const int head = (kept + 1) / 2;
+    message.append(name.chars, head);
+    message.append("...");
+    message.append(name.chars + name.length() - (kept - head), kept - head);
+}
+
+// What failed, the file's name, and the system's reason after a colon (when
+// it gives one): the name is shortened so that the key prompt after the
+// message stays on the row.
+void show_failure(Text what, Text name, uint16_t code)
+{
     const char* reason = platform::error_reason(code);
-    if (*reason != 0) {
+    int reason_room = 0;
+    while (reason[reason_room] != 0) ++reason_room;
+    if (reason_room > 0) reason_room += 2;   // ": "
+    String255 message{};
+    message.assign(what.chars, what.length());
+    append_shortened(message, name, message_room - what.length() - reason_room);
+    if (reason_room > 0) {
         message.append(": ");
         message.append(reason);
     }
     show_message(message);
 }
 
-// Esc: the unwritten buffer is dropped and the file goes back to what it was.
-void undo_export(const char* name)
+enum class WriteEnd : uint8_t { done, failed, cancelled };
+
+// Esc or a failed write: the unwritten buffer is dropped and the file goes
+// back to what it was, but for the text a failed write appended.
+void drop_export(WriteEnd end)
 {
-    if (out.appending) {
+    if (!out.appending) {
+        platform::file_discard(out.handle);
+        return;
+    }
+    if (end == WriteEnd::cancelled) {
         uint32_t at = 0;
         uint16_t done = 0;
         platform::file_seek(out.handle, static_cast<int32_t>(out.earlier_length), platform::seek_start, &at);
         platform::file_write(out.handle, nullptr, 0, &done);
-        platform::file_close(out.handle);
-    } else {
-        platform::file_close(out.handle);
-        platform::file_delete(name);
     }
+    platform::file_close(out.handle);
 }
-
-enum class WriteEnd : uint8_t { done, failed, cancelled };
 
 // Esc, while the lines go out or while the file takes none: cancelled.
 WriteEnd write_range()
@@ -142,10 +167,7 @@ WriteEnd write_range()
     }
     sink_flush();
     if (sink.end == SinkEnd::cancelled) return WriteEnd::cancelled;
-    const uint16_t closed = platform::file_close(out.handle);
-    if (sink.end == SinkEnd::failed) return WriteEnd::failed;
-    sink.error = closed;
-    return closed != platform::dos_ok ? WriteEnd::failed : WriteEnd::done;
+    return sink.end == SinkEnd::failed ? WriteEnd::failed : WriteEnd::done;
 }
 
 void show_sending(Text name)
@@ -198,25 +220,25 @@ void export_text()
     // A name that names no file has no system's reason to give.
     const uint16_t opened = named ? open_export_file(name, choice) : uint16_t{platform::dos_path_not_found};
     if (opened != platform::dos_ok) {
-        String255 message{};
-        message.assign("Cannot create ");
-        message.append(export_state.export_file_name);
-        show_failure(message, named && name[0] != 0 ? opened : uint16_t{platform::dos_ok});
+        show_failure("Cannot create ", export_state.export_file_name,
+                     named && name[0] != 0 ? opened : uint16_t{platform::dos_ok});
         draw_status_line();
         return;
     }
     show_sending(export_state.export_file_name);
-    switch (write_range()) {
-    case WriteEnd::cancelled:
-        undo_export(name);
+    const WriteEnd end = write_range();
+    if (end == WriteEnd::cancelled) {
+        drop_export(end);
         draw_status_line();
         render_page();
         return;
-    case WriteEnd::failed:
-        show_failure("File write error", sink.error);
-        break;
-    case WriteEnd::done:
-        break;
+    }
+    if (end == WriteEnd::failed) {
+        drop_export(end);
+        show_failure("File write error", Text(), sink.error);
+    } else {
+        const uint16_t closed = platform::file_commit(out.handle);
+        if (closed != platform::dos_ok) show_failure("File write error", Text(), closed);
     }
     draw_status_line();
 }

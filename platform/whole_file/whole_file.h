@@ -1,0 +1,23 @@
+// A file written whole beside the file it replaces and only then put in its
+// place, so that nothing under the name is ever half written and a failure
+// leaves the old file as it was. Hosted code that bookpack's output and the
+// host's files share.
+#pragma once
+#include <string>
+
+namespace platform::whole_file {
+
+// The file a name leads to through its links, dangling ones included: the
+// one replaced, so that a link stays a link. The name itself when it is no
+// link; a link that loops is left as it is.
+std::string place_of(const std::string& path);
+
+// A file without a name in the folder of place, open for writing; -1 (errno
+// set) where the file system has no such files.
+int open_unnamed(const std::string& place);
+
+// Gives the unnamed file a free name beside place, returned in name; false
+// with errno set when it cannot.
+bool name_unnamed(int fd, const std::string& place, std::string& name);
+
+} // namespace platform::whole_file
