@@ -163,9 +163,12 @@ TerminalRun on_a_terminal(const std::string& dir, const std::string& args)
     const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
     if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return {-1, "", "no terminal"};
     const std::string command = bookpack(replaced(args, dir)) + " 2>" + dir + "/err";
+    // The terminal's other end stays open here too, so that polling it waits
+    // instead of reporting a hang-up before the program has opened it or
+    // after it has ended.
+    const int shown_on = open(ptsname(terminal), O_WRONLY | O_NOCTTY);
     const pid_t pid = fork();
     if (pid == 0) {
-        const int shown_on = open(ptsname(terminal), O_WRONLY | O_NOCTTY);
         dup2(shown_on, STDOUT_FILENO);
         execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
         _exit(127);
@@ -186,6 +189,7 @@ TerminalRun on_a_terminal(const std::string& dir, const std::string& args)
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
+    close(shown_on);
     close(terminal);
     run.err = read_text_file(dir + "/err");
     return run;
