@@ -29,7 +29,7 @@ import time
 import unittest
 
 sys.dont_write_bytecode = True   # keep the source tree clean
-from tmux_harness import Pane, process_state  # noqa: E402
+from tmux_harness import Pane, process_state, waits_in_poll  # noqa: E402
 
 BUILD = None   # set from the command line
 MENU_HINT = "Select with arrow keys, Enter to accept"
@@ -201,7 +201,7 @@ class Viewer(SignalTest):
                 pane.send("a")
                 pane.wait_until(lambda: pipe_bytes(reader) >= 60000, "the pipe to fill")
                 viewer = pane.pid_of("long-book")
-                pane.wait_until(lambda: process_state(viewer) == "S", "the viewer to wait")
+                pane.wait_until(lambda: waits_in_poll(viewer), "the viewer to wait")
                 os.kill(viewer, signal.SIGTERM)
                 try:
                     self.assert_restored(pane, 143)
