@@ -2,5 +2,9 @@
 // attached the book and set up its front end.
 #pragma once
 
-// Console kit start, swap executor start, the viewer, exit code 0.
+// The program's state as at its start: the console kit's start, the swap
+// executor's start. The tests call it before every run of the viewer.
+void bookview_start();
+
+// The program's start, the viewer, exit code 0.
 [[noreturn]] void bookview_main();

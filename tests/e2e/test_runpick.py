@@ -8,11 +8,10 @@ import shutil
 import signal
 import sys
 import tempfile
-import time
 import unittest
 
 sys.dont_write_bytecode = True   # keep the source tree clean
-from tmux_harness import Pane, process_state  # noqa: E402
+from tmux_harness import Pane, process_state, waiting_wake_count, woke_and_waits_again  # noqa: E402
 
 RUNPICK = None   # set from the command line
 MENU_PROMPT = "\u2191/\u2193 to select, Enter to execute, Esc to quit"
@@ -220,8 +219,9 @@ class ShellView(unittest.TestCase):
             pane.wait_until(lambda: process_state(runpick) == "T", "runpick to stop")
             pane.send("fg", "Enter")
             pane.wait_until(lambda: process_state(runpick) != "T", "runpick to go on")
-            pane.resize(90, 30)
-            time.sleep(0.3)   # time to act on the resize: the prompt stays on the shell's screen
+            waiting = waiting_wake_count(runpick)
+            pane.resize(90, 30)   # no input: only the SIGWINCH wakes it
+            pane.wait_until(lambda: woke_and_waits_again(runpick, waiting), "runpick to act on the resize")
             self.assertEqual(pane.info("alternate_on"), "0")
             self.assertIn(KEY_PROMPT, pane.text())
             pane.send("Space")   # a single key, not a line: the program's mode is back

@@ -8,25 +8,29 @@ A signal that ends a program gives 143 (SIGTERM), 129 (SIGHUP), 255
 (Ctrl+C) or 128 + N for any other signal N whose default ends a process;
 SIGPIPE and SIGXFSZ are ignored. While a child runs the parent ignores
 Ctrl+C, which ends the child; SIGTERM and SIGHUP are passed on to the child,
-and the parent ends once it has (but for SIGHUP, see below). A signal ends the viewer even while a call
-blocks (an open of a FIFO), and the terminal closing ends the viewer when it
-leads its session, at once: the child has the hangup too, and one that
-ignores it runs on.
+and the parent ends once it has (but for SIGHUP, see below). A signal ends
+the viewer while its export waits on a pipe that takes no more (no open
+waits: every file is opened without blocking), and the terminal closing ends
+the viewer when it leads its session, at once: the child has the hangup too,
+and one that ignores it runs on.
 
 Usage: test_signals.py BUILD_DIR [TestCase ...]
 """
+import fcntl
 import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
 sys.dont_write_bytecode = True   # keep the source tree clean
-from tmux_harness import Pane, process_state  # noqa: E402
+from tmux_harness import Pane, process_state, waits_in_poll  # noqa: E402
 
 BUILD = None   # set from the command line
 MENU_HINT = "Select with arrow keys, Enter to accept"
@@ -73,6 +77,11 @@ class Folder:
 
     def remove(self):
         shutil.rmtree(self.path, ignore_errors=True)
+
+
+def pipe_bytes(fd):
+    """The bytes waiting in a pipe, for its reader's end."""
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0\0\0\0"))[0]
 
 
 def ended(pid):
@@ -172,19 +181,35 @@ class Viewer(SignalTest):
             pane.send("q")
             self.assert_restored(pane, 0)
 
-    def test_a_signal_ends_the_viewer_blocked_in_an_open(self):
-        os.mkfifo(os.path.join(self.folder.path, "HELP.DOC"))
-        with self.start() as pane:
-            pane.send("Enter")
-            pane.wait_for(PAGE)
-            pane.send("h")
-            time.sleep(0.3)   # time to reach the open
-            viewer = pane.pid_of("signals-book")
-            os.kill(viewer, signal.SIGTERM)
-            try:
-                self.assert_restored(pane, 143)
-            finally:
-                end_within([viewer], 0)
+    def test_a_signal_ends_the_viewer_while_its_export_waits_on_a_full_pipe(self):
+        source = os.path.join(self.folder.path, "long.book")
+        with open(source, "w") as f:
+            f.write("@title Long\n" + "".join("line %d of a text longer than a pipe holds\n" % n
+                                               for n in range(1, 3001)))
+        subprocess.run([os.path.join(BUILD, "bookpack"), "--engine", os.path.join(BUILD, "bookview-engine"),
+                        "-o", os.path.join(self.folder.path, "long-book"), source], check=True)
+        pipe = os.path.join(self.folder.path, "pipe")
+        os.mkfifo(pipe)
+        reader = os.open(pipe, os.O_RDONLY | os.O_NONBLOCK)   # holds the pipe open, reads nothing
+        try:
+            with self.folder.pane("./long-book").ready(PAGE) as pane:
+                pane.send("t")
+                pane.wait_for("(or Esc)")
+                pane.send("w")
+                pane.wait_for("Filename to send to:")
+                pane.send("pipe", "Enter")
+                pane.wait_for("<A>ppend or <O>verwrite")
+                pane.send("a")
+                pane.wait_until(lambda: pipe_bytes(reader) >= 60000, "the pipe to fill")
+                viewer = pane.pid_of("long-book")
+                pane.wait_until(lambda: waits_in_poll(viewer), "the viewer to wait")
+                os.kill(viewer, signal.SIGTERM)
+                try:
+                    self.assert_restored(pane, 143)
+                finally:
+                    end_within([viewer], 0)
+        finally:
+            os.close(reader)
 
     def test_the_terminal_closing_ends_the_viewer_that_leads_its_session(self):
         # The child has the hangup too; the viewer does not wait for one that

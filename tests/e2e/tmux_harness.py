@@ -200,3 +200,41 @@ def process_state(pid):
     """The one-letter state of a process: R, S, T (stopped)..."""
     with open("/proc/%d/stat" % pid) as f:
         return f.read().rsplit(")", 1)[1].split()[0]
+
+
+def waits_in_poll(pid):
+    """Whether the process sleeps in poll, as the programs do while they wait
+    for a key, a signal or a channel to take bytes (where the kernel does not
+    name the wait, any sleep counts)."""
+    with open("/proc/%d/wchan" % pid) as f:
+        wait = f.read().strip()
+    return process_state(pid) == "S" and (wait in ("", "0") or "poll" in wait)
+
+
+def wake_count(pid):
+    """How often the process has gone to sleep of its own accord: once more
+    each time it wakes and waits again."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    raise AssertionError("no voluntary_ctxt_switches for process %d" % pid)
+
+
+def waiting_wake_count(pid, timeout=15.0):
+    """The wake count of the process once it waits in poll; after that a
+    larger count with the process waiting again means it has woken and
+    done what woke it."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        count = wake_count(pid)
+        if waits_in_poll(pid) and wake_count(pid) == count:
+            return count
+        time.sleep(0.01)
+    raise AssertionError("process %d never waited" % pid)
+
+
+def woke_and_waits_again(pid, count):
+    """Whether the process has woken since its wake count was count, and
+    waits in poll again."""
+    return wake_count(pid) > count and waits_in_poll(pid)

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include "console/screen.h"
 #include "platform/arena.h"
 #include "platform/exit.h"
 #include "platform/host.h"
 #include "platform/pc/model.h"
+#include "programs/bookview.h"
 #include "tests/hooks/swap_testing.h"
 #include "viewer/engine/viewer.h"
 #include "viewer/launch/launch.h"
@@ -116,13 +116,11 @@ int LaunchTest::run(const TestBook& book, const std::vector<uint16_t>& keys, con
     script::reset(how.profile);
     platform::arena_reset();
     claim_book_copy();
-    swap_state = SwapState{0, false, false, 0, nullptr, 0, {0}, '1'};
     attach_test_book(book);
     for (uint16_t k : keys) script::push_key(k);
     return script::run([&how] {
         // As the viewer program starts, with the test's slot in between.
-        console_start();
-        swap_start();
+        bookview_start();
         if (how.before_viewer) how.before_viewer();
         run_viewer();
         platform::exit_program(0);

@@ -50,7 +50,6 @@ protected:
         use_ems_pages(nullptr);
         script::reset(script::vga());
         platform::arena_reset();
-        swap_state = SwapState{0, false, false, 0, nullptr, 0, {0}, '1'};
         swap_start();
         fill_arena();
     }

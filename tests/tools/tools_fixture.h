@@ -11,6 +11,8 @@
 #include <vector>
 #include "platform/keys.h"
 #include "platform/script/script.h"
+#include "programs/bookview.h"
+#include "tests/hooks/swap_testing.h"
 #include "tests/platform/host_test_dir.h"
 #include "tests/support/book_builder.h"
 #include "viewer/engine/viewer.h"
@@ -54,11 +56,13 @@ class ToolsTest : public ::testing::Test {
 protected:
     HostTestDir dir;
 
-    // A fresh machine with the book attached; every status row shown while the
-    // program looks for keys is recorded (a test may put its own hook there).
+    // A fresh machine, its memory empty, with the book attached; every status
+    // row shown while the program looks for keys is recorded (a test may put
+    // its own hook there).
     void open_book(const TestBook& book, const script::DisplayProfile& profile = script::vga())
     {
         script::reset(profile);
+        platform::arena_reset();
         attach_test_book(book);
         status_rows.clear();
         later.clear();
@@ -94,8 +98,16 @@ protected:
     void enter() { press(keys::enter); }
     void esc() { press(keys::esc); }
 
-    // Runs the viewer until its keys run out; the screen stays as it was then.
-    void run_viewer_until_keys_run_out() { ASSERT_EQ(script::run(run_viewer), -1); }
+    // Runs the viewer, started as the program starts it, until its keys run
+    // out; the screen stays as it was then.
+    void run_viewer_until_keys_run_out()
+    {
+        ASSERT_EQ(script::run([] {
+                      bookview_start();
+                      run_viewer();
+                  }),
+                  -1);
+    }
 
     // The columns of a row painted in attr.
     static std::vector<int> columns_in(int row, uint8_t attr)

@@ -24,14 +24,15 @@ struct SwapState {
     uint8_t* ems_frame;
     uint16_t swap_handle;
     char swap_path[swap_name_capacity + 1];   // zero-ended
-    uint8_t swap_digit;         // '1'..'9', only grows during a run
+    uint8_t swap_digit = '1';   // '1'..'9', only grows during a run
 };
 extern SwapState swap_state;
 extern bool ems_allowed;
 
-// The program start's part: the exit step that releases swap storage on
-// every way out, the three operations bound into the child-run slots, and
-// expanded memory allowed.
+// The program start's part: nothing reserved, the first swap file name
+// next, the exit step that releases swap storage on every way out, the
+// three operations bound into the child-run slots, and expanded memory
+// allowed.
 void swap_start();
 
 SwapName choose_swap_file();    // empty when no name can be used

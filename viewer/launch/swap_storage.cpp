@@ -6,7 +6,7 @@
 #include "viewer/launch/swap.h"
 #include "viewer/launch/swap_slots.h"
 
-SwapState swap_state = {0, false, false, 0, nullptr, 0, {0}, '1'};
+SwapState swap_state;
 bool ems_allowed = false;
 
 namespace {
@@ -41,6 +41,7 @@ bool reserve_disk(Text swap_name)
 
 void swap_start()
 {
+    swap_state = SwapState{};
     platform::add_exit_step(release_swap);
     swap_prepare_slot = prepare_swap;
     swap_exec_slot = exec_swapped;

@@ -2,9 +2,10 @@
 // display does: a text line starts after the left margin, a picture line at
 // column 1; hidden prefixes, the hidden character and colour codes take no
 // cell, a tab takes 8, a phrase its length; the sideways scroll shifts all.
-// A cell is painted only where the page shows that character, so the edge
-// markers, the blanks of a straddling phrase and what lies past column 80
-// keep their colours.
+// A cell is painted only where the page shows that character: the letters a
+// phrase across the left edge shows are painted, while the edge markers, the
+// cleared cells of a phrase that does not fit before column 80 and what lies
+// past column 80 keep their colours.
 #include "viewer/tools/found_cells.h"
 #include "common/phrase_table.h"
 #include "console/screen.h"
