@@ -327,6 +327,10 @@ SignalledRun signalled_while_writing(const std::string& dir, int sig)
     if (pid == 0) {
         const rlimit no_core{0, 0};
         setrlimit(RLIMIT_CORE, &no_core);
+        // At its default, as from a terminal: a shell's background job, as
+        // under the repeated runs, starts with SIGINT and SIGQUIT ignored,
+        // and bookpack keeps a signal that it finds ignored so.
+        signal(sig, SIG_DFL);
         setenv("LD_PRELOAD", NAMED_TEMPORARY_PRELOAD, 1);
         execl(BOOKPACK_PATH, "bookpack", "--image", "-o", out.c_str(), book.c_str(), nullptr);
         _exit(127);
