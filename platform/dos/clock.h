@@ -1,5 +1,6 @@
-// Time on DOS as plain numbers: the BIOS timer's ticks since midnight, so
-// that a span can cross midnight.
+// Time on DOS as plain numbers: the BIOS timer's ticks since midnight and
+// calendar dates as day numbers, so that a span can cross midnight, a month's
+// end or a year's.
 #pragma once
 #include <cstdint>
 
@@ -19,6 +20,29 @@ constexpr uint32_t ticks_between(uint32_t start, uint32_t now)
 constexpr uint32_t ticks_for_ms(uint32_t ms)
 {
     return (ms * 91 + 4999) / 5000;
+}
+
+// The days from 1 March of year 0 to the date (year as written, month 1-12,
+// day 1-31): consecutive dates have consecutive numbers.
+constexpr int32_t day_number(int32_t year, int32_t month, int32_t day)
+{
+    const int32_t y = month <= 2 ? year - 1 : year;   // the year from March
+    const int32_t m = month <= 2 ? month + 9 : month - 3;   // March = 0
+    return y * 365 + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + day - 1;
+}
+
+// A DOS directory entry's date: day in bits 0-4, month in 5-8, year - 1980
+// in 9-15.
+constexpr int32_t day_number_of_entry(uint16_t date)
+{
+    return day_number(1980 + (date >> 9), (date >> 5) & 15, date & 31);
+}
+
+// A leftover swap file dated before yesterday is stale; a younger one may
+// belong to a viewer that is running.
+constexpr bool swap_date_stale(int32_t dated, int32_t today)
+{
+    return today - dated > 1;
 }
 
 } // namespace platform::dos

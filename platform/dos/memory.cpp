@@ -6,6 +6,7 @@
 // when that is one, else the current drive; expanded memory is the EMS
 // driver's (int 67h).
 #include "platform/arena.h"
+#include "platform/dos/clock.h"
 #include "platform/dos/dos.h"
 #include "platform/ems.h"
 #include "platform/host.h"
@@ -103,9 +104,7 @@ uint16_t swap_root(char* buffer, uint16_t capacity)
     return dos_ok;
 }
 
-// Stale: dated more than a day of the month, or more than a month, before
-// today (the year is not compared), so a leftover of a viewer that ended
-// abnormally; a younger file belongs to a viewer that is running.
+// Stale: dated before yesterday (platform/dos/clock.h).
 SwapFileState swap_file_state(const char* name)
 {
     Dta found;
@@ -118,11 +117,8 @@ SwapFileState swap_file_state(const char* name)
     if (int21(r) != dos_ok) return swap_file_absent;
     r = regs(0x2A00);
     int21(r);
-    const int today_day = r.dx & 0xFF;
-    const int today_month = r.dx >> 8;
-    const int day = found.date & 31;
-    const int month = (found.date >> 5) & 15;
-    return today_day - 1 > day || today_month - 1 > month ? swap_file_stale : swap_file_held;
+    const int32_t today = day_number(r.cx, r.dx >> 8, r.dx & 0xFF);
+    return swap_date_stale(day_number_of_entry(found.date), today) ? swap_file_stale : swap_file_held;
 }
 
 void swap_file_remove(const char* name)

@@ -240,15 +240,13 @@ class Launching(unittest.TestCase):
                              (before.cells, before.mode, before.blinking, before.cursor_hidden))
 
     def test_stale_and_fresh_leftovers(self):
+        """Dated before yesterday, a leftover is stale, across a month's or a
+        year's end too; dated yesterday or today it is another viewer's."""
         today = datetime.date.today()
-        earlier = (today - datetime.timedelta(days=d) for d in range(1, 60))
-        stale = next((day for day in earlier
-                      if today.day - 1 > day.day or today.month - 1 > day.month), None)
-        for when, seen, left in ((stale, "LXSWAP1.$$$,", []),
+        days_back = lambda n: today - datetime.timedelta(days=n)
+        for when, seen, left in ((days_back(2), "LXSWAP1.$$$,", []),
+                                 (days_back(1), "LXSWAP1.$$$,LXSWAP2.$$$,", ["LXSWAP1.$$$"]),
                                  (today, "LXSWAP1.$$$,LXSWAP2.$$$,", ["LXSWAP1.$$$"])):
-            if when is None:
-                print("No earlier date makes a leftover stale today: that row is skipped.")
-                continue
             with self.subTest(str(when)):
                 workdir = tempfile.mkdtemp(prefix="dos-leftover-")
                 moment = time.mktime(datetime.datetime.combine(when, datetime.time(12)).timetuple())
