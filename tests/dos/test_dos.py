@@ -1,6 +1,6 @@
 """The DOS programs in DOSBox against the POSIX build, screen for screen.
 
-Usage: test_dos.py BUILD_DIR [Group ...]
+Usage: test_dos.py BUILD_DIR [--cycles=N] [Group ...]
 
 Every scenario is one key script, played by the DOS feeder on the DOS build
 in DOSBox and by posix_screens on the POSIX build (the scripted front end
@@ -167,6 +167,12 @@ SCENARIOS = {
         Scenario("search hit and miss", [Snap("MENU"), "Enter", "F", Snap("ASK"), Text("highlight"), "Enter",
                                          Snap("HIT"), "R", Snap("AGAIN"), "F", Text("zzqx"), "Enter",
                                          Snap("MISS"), "Esc", Snap("AFTER"), "Q"]),
+        # At DOSBox's usual speed the BIOS wait once hung the machine after
+        # about one miss in four.
+        Scenario("misses one after another", ["Enter"] + [step for n in range(1, 5) for step in
+                                                          ["Down"] * n + ["F", Text("zzqq"), "Enter", "Enter",
+                                                           "Up", Snap("MISS%d" % n)]] + ["Q"],
+                 book="guide"),
     ],
     "Colours": [
         Scenario("all 19 colour schemes", [Snap("MENU"), "Enter", Snap("START")] + SCHEMES + ["Q"]),
@@ -583,6 +589,7 @@ class BadInput(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    dos.set_cycles(sys.argv)
     BUILD = os.path.abspath(sys.argv[1])
     outcome = unittest.main(argv=[sys.argv[0], *sys.argv[2:]], exit=False, verbosity=2).result
     for name, seconds in TIMES:

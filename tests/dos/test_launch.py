@@ -1,7 +1,7 @@
 """Starting programs on DOS, in DOSBox: the viewer swapped out to expanded
 memory or to the swap file, or resident; runpick's start; the failures.
 
-Usage: test_launch.py BUILD_DIR [--figures]
+Usage: test_launch.py BUILD_DIR [--cycles=N] [--figures]
 
 The child is TESTCHLD.EXE (testchld.asm): it appends to C:\\CHILD.TXT the
 largest free memory block it sees, the swap files in C:\\ and its command
@@ -317,6 +317,7 @@ def figures():
 
 
 if __name__ == "__main__":
+    dos.set_cycles(sys.argv)
     BUILD = os.path.abspath(sys.argv[1])
     if "--figures" in sys.argv:
         if shutil.which("dosbox") and os.path.exists(built("tests", "dos", "TESTCHLD.EXE")):
