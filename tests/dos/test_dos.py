@@ -569,6 +569,42 @@ class BadInput(unittest.TestCase):
                     result.cleanup()
                     shutil.rmtree(folder, ignore_errors=True)
 
+    def test_an_older_processor_or_dos_is_refused(self):
+        """Every program checks the processor and DOS before anything else.
+        No emulator here offers an 8086 or a 286: the flags test's branch
+        for each is made unconditional in a copy of the program instead."""
+        processor = "This program needs an 80386 or later processor.\r\n"
+        dos_version = "This program needs DOS 3.1 or later.\r\n"
+        branches = {"8086": bytes.fromhex("3D00F074"),    # cmp ax, F000h; je
+                    "286": bytes.fromhex("A9007074")}      # test ax, 7000h; jz
+        cases = [("as on an %s" % cpu, branch, (), processor) for cpu, branch in branches.items()]
+        cases += [("on DOS 3.0", None, ("ver set 3 0",), dos_version),
+                  ("on DOS 2.11", None, ("ver set 2 11",), dos_version),
+                  ("on DOS 3.10", None, ("ver set 3 10",), None)]   # runs
+        runs = [(exe, case) for exe in (dos_built("BOOKVIEW.EXE"), book("sample")[0], dos_built("RUNPICK.EXE"))
+                for case in cases]
+
+        def run(exe, case):
+            program, branch, setup = read_bytes(exe), case[1], case[2]
+            if branch:
+                self.assertEqual(program.count(branch), 1)
+                at = program.find(branch) + len(branch) - 1
+                program = program[:at] + b"\xEB" + program[at + 1:]   # jmp short
+            result = dos.run_dos(feeder(), "C:\\PROG.EXE", [], [(program, "PROG.EXE")], redirect=True,
+                                 setup=setup)
+            result.cleanup()
+            return result
+
+        with ThreadPoolExecutor(PARALLEL) as pool:
+            results = list(pool.map(lambda r: run(*r), runs))
+        for (exe, (what, _, _, message)), result in zip(runs, results):
+            with self.subTest(os.path.basename(exe) + " " + what):
+                if message:
+                    self.assertEqual((result.exit_code, result.ending, result.err, result.out), (1, "N", message, ""))
+                else:
+                    self.assertNotEqual(result.exit_code, 1)
+                    self.assertNotIn("This program needs", result.err + result.out)
+
     def test_a_full_disk_during_export_shows_the_write_error(self):
         folder = tempfile.mkdtemp(prefix="dos-floppy-")
         try:
