@@ -76,17 +76,26 @@ def big_book_source():
     return "\n".join(lines) + "\n"
 
 
+def book_folder():
+    folder = tempfile.mkdtemp(prefix="dos-books-")
+    atexit.register(shutil.rmtree, folder, True)
+    return folder
+
+
 def book(name):
-    """(DOS file, POSIX file) of a book: guide, sample or big."""
+    """(DOS file, POSIX file) of a book: guide, sample or big. The DOS
+    sample's launch lines name DOS programs: its POSIX side is packed from
+    the same source."""
     with _books_lock:
         if name not in _books:
             if name == "guide":
                 _books[name] = (dos_built("BOOKVIEW.EXE"), built("bookview"))
             elif name == "sample":
-                _books[name] = (dos_built("SAMPLE.EXE"), built("sample-book"))
+                posix = os.path.join(book_folder(), "sample")
+                subprocess.run([built("bookpack"), dos_built("sample.book"), "-o", posix], check=True)
+                _books[name] = (dos_built("SAMPLE.EXE"), posix)
             else:
-                folder = tempfile.mkdtemp(prefix="dos-books-")
-                atexit.register(shutil.rmtree, folder, True)
+                folder = book_folder()
                 source = os.path.join(folder, "big.book")
                 with open(source, "w") as f:
                     f.write(big_book_source())

@@ -261,6 +261,24 @@ class Launching(unittest.TestCase):
                     shutil.rmtree(workdir, ignore_errors=True)
 
 
+class Sample(unittest.TestCase):
+    def test_the_sample_book_runs_what_dos_has(self):
+        """Its Programs chapter: DIR through COMMAND.COM (back at once), MEM
+        (then the key prompt), both on DOSBox's Z: along the PATH."""
+        steps = ["Down"] * 5 + ["Enter", Snap("PAGE"), "x", "Enter", Snap("DIR"),
+                                "x", "Down", "Down", "Enter", Snap("MEM"), "Space", "q"]
+        result = dos.run_dos(built("tests", "dos", "KEYFEED.COM"), "C:\\SAMPLE.EXE", steps,
+                             [(built("dos", "SAMPLE.EXE"), "SAMPLE.EXE")], path="Z:\\")
+        try:
+            self.assertEqual((result.exit_code, result.ending), (0, "N"))
+            page, after_dir, mem = result.screens["PAGE"], result.screens["DIR"], result.screens["MEM"]
+            self.assertEqual(after_dir.all_text(), page.all_text())
+            self.assertIn("free conventional memory", mem.all_text())
+            self.assertIn("Press any key to return to text viewer", mem.all_text())
+        finally:
+            result.cleanup()
+
+
 def run_runpick():
     """runpick with TESTCHLD.EXE as its one program: Enter, a key for its
     prompt (the menu ignores it), Esc."""
