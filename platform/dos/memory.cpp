@@ -2,9 +2,9 @@
 // segment. A swap saves the program itself above the resident stub: from
 // _swap_boundary in the code to the end of the program's memory block (the
 // data segment, its stack and heap, the book blocks above it). The swap file
-// goes to the root of a hard disk, the current drive when it is one, else C:
-// when that is one, else the current drive; expanded memory is the EMS
-// driver's (int 67h).
+// goes to the root of a hard disk that can take it, the current drive when
+// it is one, else C: when that is one, else the current drive; expanded
+// memory is the EMS driver's (int 67h).
 #include "platform/arena.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/dos.h"
@@ -43,31 +43,40 @@ uint8_t current_drive()   // 0 = A
     return static_cast<uint8_t>(r.ax & 0xFF);
 }
 
-void select_drive(uint8_t drive)
+// DOS reports the drive's media descriptor as a hard disk's (F8h).
+bool is_hard_disk(uint8_t drive)
 {
-    DosRegs r = regs(0x0E00);
-    r.dx = drive;
-    int21(r);
-}
-
-// The current drive's media descriptor says hard disk (F8h).
-bool current_is_hard_disk()
-{
-    DosRegs r = regs(0x1B00);
+    DosRegs r = regs(0x1C00);
+    r.dx = static_cast<uint16_t>(drive + 1);
     call(0x21, r);
     return (r.ax & 0xFF) != 0xFF && peek(r.ds, r.bx) == 0xF8;
 }
 
+// More free bytes than the swap region, and a file can be made in the root
+// (a CD-ROM or a write-protected disk refuses one): a trial file of a name
+// DOS makes up (int 21h AH=5Ah), deleted at once.
+bool can_take_swap_file(uint8_t drive)
+{
+    char trial[3 + 13] = {static_cast<char>('A' + drive), ':', '\\', 0};
+    if (swap_disk_free(trial) <= heap_top() - arena_base()) return false;
+    DosRegs r = regs(0x5A00);
+    r.dx = near(trial);
+    if (int21(r) != dos_ok) return false;
+    file_close(r.ax);
+    file_delete(trial);
+    return true;
+}
+
 constexpr uint8_t drive_c = 2;
 
+// The current drive when it is a hard disk that can take the file, else C:
+// when it is one that can, else the current drive.
 uint8_t swap_drive()
 {
     const uint8_t current = current_drive();
-    if (current_is_hard_disk()) return current;
-    select_drive(drive_c);
-    const bool c_is_hard = current_drive() == drive_c && current_is_hard_disk();
-    select_drive(current);
-    return c_is_hard ? drive_c : current;
+    if (is_hard_disk(current) && can_take_swap_file(current)) return current;
+    if (current != drive_c && is_hard_disk(drive_c) && can_take_swap_file(drive_c)) return drive_c;
+    return current;
 }
 
 uint16_t ems_call(DosRegs& r)

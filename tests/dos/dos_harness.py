@@ -215,11 +215,12 @@ exit
 
 
 def run_dos(feeder, command, steps, files=(), machine="vga", ems=True, rows=25, redirect=False,
-            path="C:\\", setup=(), drive_c_image=None, timeout=60, cycles=None):
+            path="C:\\", setup=(), drive_c_image=None, drive_c_options="", timeout=60, cycles=None):
     """Runs `command` (e.g. "C:\\BOOKVIEW.EXE 5") under the key script.
 
     files: (source path, name on C:) pairs, or (bytes, name) pairs.
     drive_c_image: a disk image file to mount as C: in place of a folder.
+    drive_c_options: added to the folder's mount command ("-freesize 0").
     cycles: DOSBox's speed, "max" or "fixed N"; CYCLES when not given.
     setup: extra DOS commands run before the program, before PATH is set.
     """
@@ -239,7 +240,7 @@ def run_dos(feeder, command, steps, files=(), machine="vga", ems=True, rows=25, 
     if drive_c_image:
         mount_c = 'imgmount c "%s" -t hdd -fs fat' % drive_c_image
     else:
-        mount_c = 'mount c "%s"' % drive_c
+        mount_c = ('mount c "%s" ' % drive_c + drive_c_options).rstrip()
     conf = os.path.join(drive_d, "DOSBOX.CNF")
     with open(conf, "w") as f:
         f.write(_CONFIG.format(machine=MACHINES[machine], ems="true" if ems else "false",
