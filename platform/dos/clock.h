@@ -24,25 +24,25 @@ constexpr uint32_t ticks_for_ms(uint32_t ms)
 
 // The days from 1 March of year 0 to the date (year as written, month 1-12,
 // day 1-31): consecutive dates have consecutive numbers.
-constexpr int32_t day_number(int32_t year, int32_t month, int32_t day)
+constexpr uint32_t day_number(uint32_t year, uint32_t month, uint32_t day)
 {
-    const int32_t y = month <= 2 ? year - 1 : year;   // the year from March
-    const int32_t m = month <= 2 ? month + 9 : month - 3;   // March = 0
+    const uint32_t y = month <= 2 ? year - 1 : year;   // the year from March
+    const uint32_t m = month <= 2 ? month + 9 : month - 3;   // March = 0
     return y * 365 + y / 4 - y / 100 + y / 400 + (153 * m + 2) / 5 + day - 1;
 }
 
 // A DOS directory entry's date: day in bits 0-4, month in 5-8, year - 1980
 // in 9-15.
-constexpr int32_t day_number_of_entry(uint16_t date)
+constexpr uint32_t day_number_of_entry(uint16_t date)
 {
-    return day_number(1980 + (date >> 9), (date >> 5) & 15, date & 31);
+    return day_number(1980u + (date >> 9), (date >> 5) & 15u, date & 31u);
 }
 
 // A leftover swap file dated before yesterday is stale; a younger one may
 // belong to a viewer that is running.
-constexpr bool swap_date_stale(int32_t dated, int32_t today)
+constexpr bool swap_date_stale(uint32_t dated, uint32_t today)
 {
-    return today - dated > 1;
+    return today > dated + 1;
 }
 
 } // namespace platform::dos

@@ -194,27 +194,14 @@ uint8_t con_read_key()
     return lo(key);
 }
 
-namespace {
-
-// The BIOS timer's ticks since midnight (0040:006C), both words read with
-// the timer held off.
-uint32_t timer_ticks()
-{
-    interrupts_off();
-    const uint32_t ticks = peek_word(bios_data, 0x6C) | uint32_t{peek_word(bios_data, 0x6E)} << 16;
-    interrupts_on();
-    return ticks;
-}
-
-} // namespace
-
-// Counts the timer's ticks, idling as the key wait does: the BIOS wait
-// (int 15h, 86h) can hang the machine on some BIOSes and in DOSBox.
+// Counts the BIOS timer's ticks since midnight (0040:006C), idling as the
+// key wait does: the BIOS wait (int 15h, 86h) can hang the machine on some
+// BIOSes and in DOSBox.
 void con_delay(uint16_t ms)
 {
     const uint32_t ticks = ticks_for_ms(ms);
-    const uint32_t start = timer_ticks();
-    while (ticks_between(start, timer_ticks()) < ticks) dos_idle();
+    const uint32_t start = peek_dword(bios_data, 0x6C);
+    while (ticks_between(start, peek_dword(bios_data, 0x6C)) < ticks) dos_idle();
 }
 
 void con_set_check_snow(bool on) { con.check_snow = on; }

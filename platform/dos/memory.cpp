@@ -43,23 +43,29 @@ uint8_t current_drive()   // 0 = A
     return static_cast<uint8_t>(r.ax & 0xFF);
 }
 
-// DOS reports the drive's media descriptor as a hard disk's (F8h).
-bool is_hard_disk(uint8_t drive)
+// The root of a drive (0 = A): "A:\" and a zero byte.
+void write_root(uint8_t drive, char* buffer)
+{
+    buffer[0] = static_cast<char>('A' + drive);
+    buffer[1] = ':';
+    buffer[2] = '\\';
+    buffer[3] = 0;
+}
+
+// A hard disk (DOS reports the media descriptor F8h) with more free bytes
+// than the swap region, where a file can be made in the root (a CD-ROM,
+// which DOSBox reports as F8h too, or a write-protected disk refuses one): a
+// trial file of a name DOS makes up (int 21h AH=5Ah), deleted at once.
+bool takes_swap_file(uint8_t drive)
 {
     DosRegs r = regs(0x1C00);
     r.dx = static_cast<uint16_t>(drive + 1);
     call(0x21, r);
-    return (r.ax & 0xFF) != 0xFF && peek(r.ds, r.bx) == 0xF8;
-}
-
-// More free bytes than the swap region, and a file can be made in the root
-// (a CD-ROM or a write-protected disk refuses one): a trial file of a name
-// DOS makes up (int 21h AH=5Ah), deleted at once.
-bool can_take_swap_file(uint8_t drive)
-{
-    char trial[3 + 13] = {static_cast<char>('A' + drive), ':', '\\', 0};
+    if ((r.ax & 0xFF) == 0xFF || peek(r.ds, r.bx) != 0xF8) return false;
+    char trial[3 + 13];   // the root, then room for the name DOS makes up
+    write_root(drive, trial);
     if (swap_disk_free(trial) <= heap_top() - arena_base()) return false;
-    DosRegs r = regs(0x5A00);
+    r = regs(0x5A00);
     r.dx = near(trial);
     if (int21(r) != dos_ok) return false;
     file_close(r.ax);
@@ -69,14 +75,13 @@ bool can_take_swap_file(uint8_t drive)
 
 constexpr uint8_t drive_c = 2;
 
-// The current drive when it is a hard disk that can take the file, else C:
-// when it is one that can, else the current drive.
+// The current drive when it can take the file, else C: when it can, else
+// the current drive.
 uint8_t swap_drive()
 {
     const uint8_t current = current_drive();
-    if (is_hard_disk(current) && can_take_swap_file(current)) return current;
-    if (current != drive_c && is_hard_disk(drive_c) && can_take_swap_file(drive_c)) return drive_c;
-    return current;
+    if (takes_swap_file(current) || !takes_swap_file(drive_c)) return current;
+    return drive_c;
 }
 
 uint16_t ems_call(DosRegs& r)
@@ -106,10 +111,7 @@ uint8_t* heap_top()
 uint16_t swap_root(char* buffer, uint16_t capacity)
 {
     if (capacity < 4) return dos_invalid_function;
-    buffer[0] = static_cast<char>('A' + swap_drive());
-    buffer[1] = ':';
-    buffer[2] = '\\';
-    buffer[3] = 0;
+    write_root(swap_drive(), buffer);
     return dos_ok;
 }
 
@@ -126,7 +128,7 @@ SwapFileState swap_file_state(const char* name)
     if (int21(r) != dos_ok) return swap_file_absent;
     r = regs(0x2A00);
     int21(r);
-    const int32_t today = day_number(r.cx, r.dx >> 8, r.dx & 0xFF);
+    const uint32_t today = day_number(r.cx, r.dx >> 8, r.dx & 0xFFu);
     return swap_date_stale(day_number_of_entry(found.date), today) ? swap_file_stale : swap_file_held;
 }
 

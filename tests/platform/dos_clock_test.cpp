@@ -9,14 +9,14 @@ using namespace platform::dos;
 namespace {
 
 struct Date {
-    int32_t year, month, day;
+    uint32_t year, month, day;
 };
 
 TEST(DosClock, DatesAsDayNumbersCrossMonthsAndYears)
 {
     struct Case {
         Date earlier, later;
-        int32_t days;
+        uint32_t days;
     } cases[] = {
         {{2027, 1, 9}, {2027, 1, 10}, 1},
         {{2026, 12, 31}, {2027, 1, 1}, 1},
@@ -57,7 +57,7 @@ TEST(DosClock, ALeftoverIsStaleWhenDatedBeforeYesterday)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "entry " << std::hex << c.entry);
-        const int32_t today = day_number(c.today.year, c.today.month, c.today.day);
+        const uint32_t today = day_number(c.today.year, c.today.month, c.today.day);
         EXPECT_EQ(swap_date_stale(day_number_of_entry(c.entry), today), c.stale);
     }
 }
