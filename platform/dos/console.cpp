@@ -1,6 +1,7 @@
 // The run-time's text console on the real screen: a window, the BIOS cursor
 // of page 0, a text colour, teletype output that scrolls the window through
 // the BIOS, and keys.
+#include "platform/dos/clock.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/start.h"
 #include "platform/pc.h"
@@ -193,18 +194,14 @@ uint8_t con_read_key()
     return lo(key);
 }
 
-// The BIOS wait (int 15h, 86h) in microseconds; where it is missing, the
-// timer ticks of the BIOS data area.
+// Counts the BIOS timer's ticks since midnight (0040:006C), idling as the
+// key wait does: the BIOS wait (int 15h, 86h) can hang the machine on some
+// BIOSes and in DOSBox.
 void con_delay(uint16_t ms)
 {
-    const uint32_t us = uint32_t{ms} * 1000;
-    DosRegs d = regs(0x8600);
-    d.cx = static_cast<uint16_t>(us >> 16);
-    d.dx = static_cast<uint16_t>(us);
-    if (call(0x15, d)) return;
-    const uint16_t ticks = static_cast<uint16_t>((uint32_t{ms} * 91 + 4999) / 5000);
-    const uint16_t start = peek_word(bios_data, 0x6C);
-    while (static_cast<uint16_t>(peek_word(bios_data, 0x6C) - start) < ticks) dos_idle();
+    const uint32_t ticks = ticks_for_ms(ms);
+    const uint32_t start = peek_dword(bios_data, 0x6C);
+    while (ticks_between(start, peek_dword(bios_data, 0x6C)) < ticks) dos_idle();
 }
 
 void con_set_check_snow(bool on) { con.check_snow = on; }

@@ -21,6 +21,15 @@ inline uint16_t peek_word(uint16_t segment, uint16_t offset)
     return value;
 }
 
+// One instruction: an interrupt cannot come between its two halves.
+inline uint32_t peek_dword(uint16_t segment, uint16_t offset)
+{
+    uint32_t value;
+    asm volatile("movw %w1, %%fs\n\tmovl %%fs:(%k2), %0"
+                 : "=r"(value) : "r"(segment), "r"(uint32_t{offset}));
+    return value;
+}
+
 inline void poke(uint16_t segment, uint16_t offset, uint8_t value)
 {
     asm volatile("movw %w0, %%fs\n\tmovb %2, %%fs:(%k1)"

@@ -2,10 +2,11 @@
 // segment. A swap saves the program itself above the resident stub: from
 // _swap_boundary in the code to the end of the program's memory block (the
 // data segment, its stack and heap, the book blocks above it). The swap file
-// goes to the root of a hard disk, the current drive when it is one, else C:
-// when that is one, else the current drive; expanded memory is the EMS
-// driver's (int 67h).
+// goes to the root of a hard disk that can take it, the current drive when
+// it is one, else C: when that is one, else the current drive; expanded
+// memory is the EMS driver's (int 67h).
 #include "platform/arena.h"
+#include "platform/dos/clock.h"
 #include "platform/dos/dos.h"
 #include "platform/ems.h"
 #include "platform/host.h"
@@ -42,31 +43,45 @@ uint8_t current_drive()   // 0 = A
     return static_cast<uint8_t>(r.ax & 0xFF);
 }
 
-void select_drive(uint8_t drive)
+// The root of a drive (0 = A): "A:\" and a zero byte.
+void write_root(uint8_t drive, char* buffer)
 {
-    DosRegs r = regs(0x0E00);
-    r.dx = drive;
-    int21(r);
+    buffer[0] = static_cast<char>('A' + drive);
+    buffer[1] = ':';
+    buffer[2] = '\\';
+    buffer[3] = 0;
 }
 
-// The current drive's media descriptor says hard disk (F8h).
-bool current_is_hard_disk()
+// A hard disk (DOS reports the media descriptor F8h) with more free bytes
+// than the swap region, where a file can be made in the root (a CD-ROM,
+// which DOSBox reports as F8h too, or a write-protected disk refuses one): a
+// trial file of a name DOS makes up (int 21h AH=5Ah), deleted at once.
+bool takes_swap_file(uint8_t drive)
 {
-    DosRegs r = regs(0x1B00);
+    DosRegs r = regs(0x1C00);
+    r.dx = static_cast<uint16_t>(drive + 1);
     call(0x21, r);
-    return (r.ax & 0xFF) != 0xFF && peek(r.ds, r.bx) == 0xF8;
+    if ((r.ax & 0xFF) == 0xFF || peek(r.ds, r.bx) != 0xF8) return false;
+    char trial[3 + 13];   // the root, then room for the name DOS makes up
+    write_root(drive, trial);
+    if (swap_disk_free(trial) <= heap_top() - arena_base()) return false;
+    r = regs(0x5A00);
+    r.dx = near(trial);
+    if (int21(r) != dos_ok) return false;
+    file_close(r.ax);
+    file_delete(trial);
+    return true;
 }
 
 constexpr uint8_t drive_c = 2;
 
+// The current drive when it can take the file, else C: when it can, else
+// the current drive.
 uint8_t swap_drive()
 {
     const uint8_t current = current_drive();
-    if (current_is_hard_disk()) return current;
-    select_drive(drive_c);
-    const bool c_is_hard = current_drive() == drive_c && current_is_hard_disk();
-    select_drive(current);
-    return c_is_hard ? drive_c : current;
+    if (takes_swap_file(current) || !takes_swap_file(drive_c)) return current;
+    return drive_c;
 }
 
 uint16_t ems_call(DosRegs& r)
@@ -96,16 +111,11 @@ uint8_t* heap_top()
 uint16_t swap_root(char* buffer, uint16_t capacity)
 {
     if (capacity < 4) return dos_invalid_function;
-    buffer[0] = static_cast<char>('A' + swap_drive());
-    buffer[1] = ':';
-    buffer[2] = '\\';
-    buffer[3] = 0;
+    write_root(swap_drive(), buffer);
     return dos_ok;
 }
 
-// Stale: dated more than a day of the month, or more than a month, before
-// today (the year is not compared), so a leftover of a viewer that ended
-// abnormally; a younger file belongs to a viewer that is running.
+// Stale: dated before yesterday (platform/dos/clock.h).
 SwapFileState swap_file_state(const char* name)
 {
     Dta found;
@@ -118,11 +128,8 @@ SwapFileState swap_file_state(const char* name)
     if (int21(r) != dos_ok) return swap_file_absent;
     r = regs(0x2A00);
     int21(r);
-    const int today_day = r.dx & 0xFF;
-    const int today_month = r.dx >> 8;
-    const int day = found.date & 31;
-    const int month = (found.date >> 5) & 15;
-    return today_day - 1 > day || today_month - 1 > month ? swap_file_stale : swap_file_held;
+    const uint32_t today = day_number(r.cx, r.dx >> 8, r.dx & 0xFFu);
+    return swap_date_stale(day_number_of_entry(found.date), today) ? swap_file_stale : swap_file_held;
 }
 
 void swap_file_remove(const char* name)

@@ -1,5 +1,6 @@
-; The program's entry. DOS starts us with DS = ES = the PSP and SS:SP at the
-; top of the data segment's stack; the data segment is the stack segment, so
+; The program's start once cpu_check.asm has found a 386 and DOS 3.1 or
+; later. DOS starts us with DS = ES = the PSP and SS:SP at the top of the
+; data segment's stack; the data segment is the stack segment, so
 ; DS = ES = SS from here on. Clears .bss below the stack, keeps the PSP
 ; segment for the platform, and calls the C++ entry with a 32-bit call (the
 ; code is gcc's -m16 code, which expects 32-bit returns and ESP's high half
@@ -12,9 +13,9 @@ extern _bss_start
 extern _bss_end
 extern dos_main
 extern dos_psp_segment
-global _start
+global start_386
 
-_start:
+start_386:
     mov bx, es                  ; the PSP
     mov ax, ss
     mov ds, ax

@@ -157,6 +157,20 @@ def read_exit(folder):
 
 MACHINES = {"vga": "svga_s3", "cga": "cga", "hercules": "hercules"}
 
+# The speed of every run: "max", or "fixed 3000", DOSBox's usual one for
+# real-mode programs (about a 386SX-16), where faults that hang on timing
+# show and wall time tracks emulated time.
+CYCLES = "max"
+
+
+def set_cycles(argv):
+    """Takes a --cycles=N argument out of argv: runs at fixed N cycles."""
+    global CYCLES
+    for arg in list(argv):
+        if arg.startswith("--cycles="):
+            CYCLES = "fixed " + arg.split("=", 1)[1]
+            argv.remove(arg)
+
 _CONFIG = """\
 [sdl]
 output=surface
@@ -167,7 +181,7 @@ captures={capture}
 [cpu]
 core=normal
 cputype=386
-cycles=max
+cycles={cycles}
 [mixer]
 nosound=true
 [speaker]
@@ -201,11 +215,13 @@ exit
 
 
 def run_dos(feeder, command, steps, files=(), machine="vga", ems=True, rows=25, redirect=False,
-            path="C:\\", setup=(), drive_c_image=None, timeout=60):
+            path="C:\\", setup=(), drive_c_image=None, drive_c_options="", timeout=60, cycles=None):
     """Runs `command` (e.g. "C:\\BOOKVIEW.EXE 5") under the key script.
 
     files: (source path, name on C:) pairs, or (bytes, name) pairs.
     drive_c_image: a disk image file to mount as C: in place of a folder.
+    drive_c_options: added to the folder's mount command ("-freesize 0").
+    cycles: DOSBox's speed, "max" or "fixed N"; CYCLES when not given.
     setup: extra DOS commands run before the program, before PATH is set.
     """
     drive_c = tempfile.mkdtemp(prefix="dos-c-")
@@ -224,11 +240,11 @@ def run_dos(feeder, command, steps, files=(), machine="vga", ems=True, rows=25, 
     if drive_c_image:
         mount_c = 'imgmount c "%s" -t hdd -fs fat' % drive_c_image
     else:
-        mount_c = 'mount c "%s"' % drive_c
+        mount_c = ('mount c "%s" ' % drive_c + drive_c_options).rstrip()
     conf = os.path.join(drive_d, "DOSBOX.CNF")
     with open(conf, "w") as f:
         f.write(_CONFIG.format(machine=MACHINES[machine], ems="true" if ems else "false",
-                               mount_c=mount_c, drive_d=drive_d, capture=drive_d,
+                               mount_c=mount_c, drive_d=drive_d, capture=drive_d, cycles=cycles or CYCLES,
                                setup="\n".join([*setup, "set PATH=%s" % path]), command=command))
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=drive_d)
     start = time.monotonic()

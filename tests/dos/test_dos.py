@@ -1,6 +1,6 @@
 """The DOS programs in DOSBox against the POSIX build, screen for screen.
 
-Usage: test_dos.py BUILD_DIR [Group ...]
+Usage: test_dos.py BUILD_DIR [--cycles=N] [Group ...]
 
 Every scenario is one key script, played by the DOS feeder on the DOS build
 in DOSBox and by posix_screens on the POSIX build (the scripted front end
@@ -76,17 +76,26 @@ def big_book_source():
     return "\n".join(lines) + "\n"
 
 
+def book_folder():
+    folder = tempfile.mkdtemp(prefix="dos-books-")
+    atexit.register(shutil.rmtree, folder, True)
+    return folder
+
+
 def book(name):
-    """(DOS file, POSIX file) of a book: guide, sample or big."""
+    """(DOS file, POSIX file) of a book: guide, sample or big. The DOS
+    sample's launch lines name DOS programs: its POSIX side is packed from
+    the same source."""
     with _books_lock:
         if name not in _books:
             if name == "guide":
                 _books[name] = (dos_built("BOOKVIEW.EXE"), built("bookview"))
             elif name == "sample":
-                _books[name] = (dos_built("SAMPLE.EXE"), built("sample-book"))
+                posix = os.path.join(book_folder(), "sample")
+                subprocess.run([built("bookpack"), dos_built("sample.book"), "-o", posix], check=True)
+                _books[name] = (dos_built("SAMPLE.EXE"), posix)
             else:
-                folder = tempfile.mkdtemp(prefix="dos-books-")
-                atexit.register(shutil.rmtree, folder, True)
+                folder = book_folder()
                 source = os.path.join(folder, "big.book")
                 with open(source, "w") as f:
                     f.write(big_book_source())
@@ -167,6 +176,12 @@ SCENARIOS = {
         Scenario("search hit and miss", [Snap("MENU"), "Enter", "F", Snap("ASK"), Text("highlight"), "Enter",
                                          Snap("HIT"), "R", Snap("AGAIN"), "F", Text("zzqx"), "Enter",
                                          Snap("MISS"), "Esc", Snap("AFTER"), "Q"]),
+        # At DOSBox's usual speed the BIOS wait once hung the machine after
+        # about one miss in four.
+        Scenario("misses one after another", ["Enter"] + [step for n in range(1, 5) for step in
+                                                          ["Down"] * n + ["F", Text("zzqq"), "Enter", "Enter",
+                                                           "Up", Snap("MISS%d" % n)]] + ["Q"],
+                 book="guide"),
     ],
     "Colours": [
         Scenario("all 19 colour schemes", [Snap("MENU"), "Enter", Snap("START")] + SCHEMES + ["Q"]),
@@ -567,6 +582,42 @@ class BadInput(unittest.TestCase):
                     result.cleanup()
                     shutil.rmtree(folder, ignore_errors=True)
 
+    def test_an_older_processor_or_dos_is_refused(self):
+        """Every program checks the processor and DOS before anything else.
+        No emulator here offers an 8086 or a 286: the flags test's branch
+        for each is made unconditional in a copy of the program instead."""
+        processor = "This program needs an 80386 or later processor.\r\n"
+        dos_version = "This program needs DOS 3.1 or later.\r\n"
+        branches = {"8086": bytes.fromhex("3D00F074"),    # cmp ax, F000h; je
+                    "286": bytes.fromhex("A9007074")}      # test ax, 7000h; jz
+        cases = [("as on an %s" % cpu, branch, (), processor) for cpu, branch in branches.items()]
+        cases += [("on DOS 3.0", None, ("ver set 3 0",), dos_version),
+                  ("on DOS 2.11", None, ("ver set 2 11",), dos_version),
+                  ("on DOS 3.10", None, ("ver set 3 10",), None)]   # runs
+        runs = [(exe, case) for exe in (dos_built("BOOKVIEW.EXE"), book("sample")[0], dos_built("RUNPICK.EXE"))
+                for case in cases]
+
+        def run(exe, case):
+            program, branch, setup = read_bytes(exe), case[1], case[2]
+            if branch:
+                self.assertEqual(program.count(branch), 1)
+                at = program.find(branch) + len(branch) - 1
+                program = program[:at] + b"\xEB" + program[at + 1:]   # jmp short
+            result = dos.run_dos(feeder(), "C:\\PROG.EXE", [], [(program, "PROG.EXE")], redirect=True,
+                                 setup=setup)
+            result.cleanup()
+            return result
+
+        with ThreadPoolExecutor(PARALLEL) as pool:
+            results = list(pool.map(lambda r: run(*r), runs))
+        for (exe, (what, _, _, message)), result in zip(runs, results):
+            with self.subTest(os.path.basename(exe) + " " + what):
+                if message:
+                    self.assertEqual((result.exit_code, result.ending, result.err, result.out), (1, "N", message, ""))
+                else:
+                    self.assertNotEqual(result.exit_code, 1)
+                    self.assertNotIn("This program needs", result.err + result.out)
+
     def test_a_full_disk_during_export_shows_the_write_error(self):
         folder = tempfile.mkdtemp(prefix="dos-floppy-")
         try:
@@ -587,6 +638,7 @@ class BadInput(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    dos.set_cycles(sys.argv)
     BUILD = os.path.abspath(sys.argv[1])
     outcome = unittest.main(argv=[sys.argv[0], *sys.argv[2:]], exit=False, verbosity=2).result
     for name, seconds in TIMES:

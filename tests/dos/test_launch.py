@@ -1,7 +1,7 @@
 """Starting programs on DOS, in DOSBox: the viewer swapped out to expanded
 memory or to the swap file, or resident; runpick's start; the failures.
 
-Usage: test_launch.py BUILD_DIR [--figures]
+Usage: test_launch.py BUILD_DIR [--cycles=N] [--figures]
 
 The child is TESTCHLD.EXE (testchld.asm): it appends to C:\\CHILD.TXT the
 largest free memory block it sees, the swap files in C:\\ and its command
@@ -82,6 +82,8 @@ class Launch:
     ems: bool = True
     files: list = field(default_factory=list)   # (bytes, name on C:)
     room: bool = True              # the book's drive has room for a swap file
+    c_room: bool = True            # so has C:
+    cdrom: bool = False            # the book on a CD-ROM (the swap file then goes to C:)
     swapped: object = True         # the child saw the viewer swapped out (True), resident (False),
                                    # ran ("ran"), did not run (None)
     swap_files: str = ""           # the swap files the child finds in the root
@@ -100,8 +102,11 @@ LAUNCHES = [
     Launch("expanded memory", "[X:TESTCHLD.EXE notes.txt More]Run the child", swap_files=""),
     Launch("swap file", "[X:TESTCHLD.EXE notes.txt More]Run the child", ems=False, swap_files="LXSWAP1.$$$,"),
     Launch("-S keeps the viewer resident", "[X -S:TESTCHLD.EXE]Run the child", swapped=False),
-    Launch("no room for a swap file: resident", "[X:TESTCHLD.EXE]Run the child", ems=False, room=False,
-           swapped=False),
+    Launch("no room on the book's drive: the swap file on C:", "[X:TESTCHLD.EXE]Run the child", ems=False,
+           room=False),
+    Launch("book on a CD-ROM: the swap file on C:", "[X:TESTCHLD.EXE]Run the child", ems=False, cdrom=True),
+    Launch("no room for a swap file anywhere: resident", "[X:TESTCHLD.EXE]Run the child", ems=False,
+           room=False, c_room=False, swapped=False),
     Launch("a nested viewer takes the second name", "[X:INNER.EXE]Open the inner book", ems=False,
            nested="[X:TESTCHLD.EXE]Run the child", swap_files="LXSWAP1.$$$,LXSWAP2.$$$,",
            steps=TO_CHILD + ["PgDn", "x", "Space", "q"] + BACK),
@@ -158,7 +163,12 @@ def alone():
 
 
 def book_drive(case):
-    return "A" if case.floppy else "E" if not case.room or case.leftover else "C"
+    return "A" if case.floppy else "E" if not case.room or case.leftover or case.cdrom else "C"
+
+
+def swap_file_on_c(case):
+    """The book's drive cannot take the swap file, and C: can."""
+    return case.c_room and (case.floppy or case.cdrom or not case.room)
 
 
 def run_launch(case, workdir):
@@ -182,10 +192,11 @@ def run_launch(case, workdir):
             with open(leftover, "wb") as f:
                 f.write(b"left over")
             os.utime(leftover, (case.leftover, case.leftover))
-        options = " -t floppy" if case.floppy else "" if case.room else " -freesize 0"
+        options = " -t floppy" if case.floppy else " -t cdrom" if case.cdrom else "" if case.room else " -freesize 0"
         setup, files = ('mount %s "%s"%s' % (drive.lower(), folder, options), drive + ":"), []
     return dos.run_dos(built("tests", "dos", "KEYFEED.COM"), drive + ":\\BOOK.EXE 5", case.steps, files,
-                       ems=case.ems, setup=setup, path=path, rows=case.rows)
+                       ems=case.ems, setup=setup, path=path, rows=case.rows,
+                       drive_c_options="" if case.c_room else "-freesize 0")
 
 
 class Launching(unittest.TestCase):
@@ -220,10 +231,11 @@ class Launching(unittest.TestCase):
             elif case.swapped is False:
                 self.assertLess(free, free_alone - 60000)
             self.assertEqual(lines[0]["swap"], case.swap_files)
-            # From a floppy the swap file goes to C:; the current drive is
-            # the book's again.
+            # From a drive that cannot take it (a floppy, a CD-ROM, a full
+            # disk) the swap file goes to C:; the current drive is the
+            # book's again.
             drive = book_drive(case)
-            in_c = case.swap_files if drive == "C" else "LXSWAP1.$$$," if case.floppy else ""
+            in_c = case.swap_files if drive == "C" else "LXSWAP1.$$$," if swap_file_on_c(case) else ""
             self.assertEqual((lines[0]["cswap"], lines[0]["drive"]), (in_c, drive))
             if "notes.txt" in case.line:
                 self.assertEqual((lines[0]["tail"], lines[0]["fcb"]), ("notes.txt", "NOTES   TXT"))
@@ -240,15 +252,13 @@ class Launching(unittest.TestCase):
                              (before.cells, before.mode, before.blinking, before.cursor_hidden))
 
     def test_stale_and_fresh_leftovers(self):
+        """Dated before yesterday, a leftover is stale, across a month's or a
+        year's end too; dated yesterday or today it is another viewer's."""
         today = datetime.date.today()
-        earlier = (today - datetime.timedelta(days=d) for d in range(1, 60))
-        stale = next((day for day in earlier
-                      if today.day - 1 > day.day or today.month - 1 > day.month), None)
-        for when, seen, left in ((stale, "LXSWAP1.$$$,", []),
+        days_back = lambda n: today - datetime.timedelta(days=n)
+        for when, seen, left in ((days_back(2), "LXSWAP1.$$$,", []),
+                                 (days_back(1), "LXSWAP1.$$$,LXSWAP2.$$$,", ["LXSWAP1.$$$"]),
                                  (today, "LXSWAP1.$$$,LXSWAP2.$$$,", ["LXSWAP1.$$$"])):
-            if when is None:
-                print("No earlier date makes a leftover stale today: that row is skipped.")
-                continue
             with self.subTest(str(when)):
                 workdir = tempfile.mkdtemp(prefix="dos-leftover-")
                 moment = time.mktime(datetime.datetime.combine(when, datetime.time(12)).timetuple())
@@ -261,6 +271,24 @@ class Launching(unittest.TestCase):
                 finally:
                     result.cleanup()
                     shutil.rmtree(workdir, ignore_errors=True)
+
+
+class Sample(unittest.TestCase):
+    def test_the_sample_book_runs_what_dos_has(self):
+        """Its Programs chapter: DIR through COMMAND.COM (back at once), MEM
+        (then the key prompt), both on DOSBox's Z: along the PATH."""
+        steps = ["Down"] * 5 + ["Enter", Snap("PAGE"), "x", "Enter", Snap("DIR"),
+                                "x", "Down", "Down", "Enter", Snap("MEM"), "Space", "q"]
+        result = dos.run_dos(built("tests", "dos", "KEYFEED.COM"), "C:\\SAMPLE.EXE", steps,
+                             [(built("dos", "SAMPLE.EXE"), "SAMPLE.EXE")], path="Z:\\")
+        try:
+            self.assertEqual((result.exit_code, result.ending), (0, "N"))
+            page, after_dir, mem = result.screens["PAGE"], result.screens["DIR"], result.screens["MEM"]
+            self.assertEqual(after_dir.all_text(), page.all_text())
+            self.assertIn("free conventional memory", mem.all_text())
+            self.assertIn("Press any key to return to text viewer", mem.all_text())
+        finally:
+            result.cleanup()
 
 
 def run_runpick():
@@ -319,6 +347,7 @@ def figures():
 
 
 if __name__ == "__main__":
+    dos.set_cycles(sys.argv)
     BUILD = os.path.abspath(sys.argv[1])
     if "--figures" in sys.argv:
         if shutil.which("dosbox") and os.path.exists(built("tests", "dos", "TESTCHLD.EXE")):
