@@ -102,7 +102,11 @@ uint16_t file_create_whole(const char* name, uint16_t* handle)
     if (S_ISDIR(st.st_mode)) return host::noted_error(EISDIR, dos_access_denied);
     if (!S_ISREG(st.st_mode)) return file_create(name, 0, handle);
     if (host::read_only(st)) return dos_access_denied;
-    return create_beside(resolved, &st, handle);
+    const uint16_t created = create_beside(resolved, &st, handle);
+    // A folder that takes no new name may still let its file be written
+    // over in place; the file is then not whole until the end.
+    if (created == dos_access_denied) return file_create(name, 0, handle);
+    return created;
 }
 
 uint16_t file_commit(uint16_t handle)

@@ -312,6 +312,25 @@ TEST_F(ExportTest, AnOverwriteReplacesTheFileTheNameLeadsToAndKeepsItsMode)
     umask(mask);
 }
 
+// A folder that takes no new name (not writable by the user) still has a
+// writable file in it overwritten, in place.
+TEST_F(ExportTest, AFileInAFolderThatTakesNoNewNameIsOverwrittenInPlace)
+{
+    dir.dir("fixed");
+    dir.put("fixed/old.txt", "old\r\n", 0666);
+    chmod(dir.path.c_str(), 0755);
+    chmod(dir.at("fixed").c_str(), 0555);
+    open_book(book_of(numbered_lines(2)));
+    export_to("fixed/old.txt");
+    type("O");
+    const bool root = geteuid() == 0;   // root writes in any folder: be another user meanwhile
+    if (root) ASSERT_EQ(seteuid(65534), 0);
+    run_viewer_until_keys_run_out();
+    if (root) ASSERT_EQ(seteuid(0), 0);
+    chmod(dir.at("fixed").c_str(), 0755);
+    EXPECT_EQ(dir.get("fixed/old.txt"), exported(1, 2));
+}
+
 TEST_F(ExportTest, AFailingWriteIsReportedAndTheViewerGoesOn)
 {
     open_book(book_of(numbered_lines(200)));
