@@ -324,9 +324,13 @@ TEST_F(ExportTest, AFileInAFolderThatTakesNoNewNameIsOverwrittenInPlace)
     export_to("fixed/old.txt");
     type("O");
     const bool root = geteuid() == 0;   // root writes in any folder: be another user meanwhile
-    if (root) ASSERT_EQ(seteuid(65534), 0);
+    if (root) {
+        ASSERT_EQ(seteuid(65534), 0);
+    }
     run_viewer_until_keys_run_out();
-    if (root) ASSERT_EQ(seteuid(0), 0);
+    if (root) {
+        ASSERT_EQ(seteuid(0), 0);
+    }
     chmod(dir.at("fixed").c_str(), 0755);
     EXPECT_EQ(dir.get("fixed/old.txt"), exported(1, 2));
 }
