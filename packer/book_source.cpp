@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <set>
 #include "common/book_codes.h"
-#include "common/cp437.h"
+#include "common/text/cp437.h"
 #include "packer/unicode_cp437.h"
 
 namespace {

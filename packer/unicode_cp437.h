@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include "platform/book/utf8.h"
+#include "common/text/hosted/utf8_string.h"
 
 // The code page 437 byte that shows the character; false when none does.
 // A blank is 32 and a no-break space 255.

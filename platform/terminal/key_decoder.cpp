@@ -1,6 +1,6 @@
 #include "platform/terminal/key_decoder.h"
 #include <cstring>
-#include "common/cp437.h"
+#include "common/text/cp437.h"
 #include "platform/keys.h"
 #include "platform/pc/model.h"
 

@@ -1,6 +1,6 @@
 #include "platform/terminal/shell_lines.h"
 #include <cstring>
-#include "common/cp437.h"
+#include "common/text/cp437.h"
 #include "platform/terminal/utf8.h"
 
 namespace platform::terminal {

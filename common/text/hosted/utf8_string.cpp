@@ -1,6 +1,6 @@
-#include "platform/book/utf8.h"
+#include "common/text/hosted/utf8_string.h"
 #include <algorithm>
-#include "common/utf8_cp437.h"
+#include "common/text/utf8_cp437.h"
 
 void append_utf8(std::string& out, char32_t ch)
 {
