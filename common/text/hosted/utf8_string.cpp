@@ -2,6 +2,8 @@
 #include <algorithm>
 #include "common/text/utf8_cp437.h"
 
+int utf8_length(char32_t ch) { return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4; }
+
 void append_utf8(std::string& out, char32_t ch)
 {
     if (ch < 0x80) {
