@@ -2,8 +2,11 @@
 #include "viewer/engine/key_loop.h"
 #include <cstdint>
 #include "common/bytes.h"
+#include "console/cursor.h"
+#include "console/display_detection.h"
+#include "console/keyboard.h"
 #include "console/keys.h"
-#include "console/screen.h"
+#include "console/screen_state.h"
 #include "platform/pc.h"
 #include "viewer/engine/book_image.h"
 #include "viewer/engine/colours.h"

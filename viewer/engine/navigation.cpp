@@ -1,7 +1,8 @@
 // Navigation: every move changes the view state and redraws what changed; a
 // one-line move shifts the text rows and draws only the new row.
 #include "viewer/engine/navigation.h"
-#include "console/screen.h"
+#include "console/display_detection.h"
+#include "console/screen_state.h"
 #include "platform/pc.h"
 #include "viewer/engine/book_sections.h"
 #include "viewer/engine/display.h"

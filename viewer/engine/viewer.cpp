@@ -1,6 +1,9 @@
 // Start-up and shut-down of the viewer.
 #include "viewer/engine/viewer.h"
-#include "console/screen.h"
+#include "console/cursor.h"
+#include "console/display_detection.h"
+#include "console/fills.h"
+#include "console/screen_state.h"
 #include "platform/exit.h"
 #include "platform/pc.h"
 #include "viewer/engine/book_sections.h"

@@ -4,8 +4,9 @@
 // written whole and takes its name only when complete, a file appended to
 // is cut back to its earlier length.
 #include "viewer/tools/export.h"
+#include "console/cursor.h"
 #include "console/line_editor.h"
-#include "console/screen.h"
+#include "console/screen_writes.h"
 #include "platform/host.h"
 #include "viewer/engine/book_image.h"
 #include "viewer/engine/display.h"

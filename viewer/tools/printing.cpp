@@ -3,7 +3,8 @@
 // stops the printout with a message, so nothing is silently lost, and Esc
 // stops it while the printer takes no bytes, as between lines.
 #include "viewer/tools/printing.h"
-#include "console/screen.h"
+#include "console/fills.h"
+#include "console/screen_writes.h"
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "platform/printer.h"
