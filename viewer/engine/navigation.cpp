@@ -5,7 +5,8 @@
 #include "console/screen_state.h"
 #include "platform/pc.h"
 #include "viewer/engine/book_sections.h"
-#include "viewer/engine/display.h"
+#include "viewer/engine/page_display.h"
+#include "viewer/engine/status_line.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/engine/sections.h"
 

@@ -1,4 +1,5 @@
 // The section menu's screen and keys.
+#include "viewer/engine/page_display.h"
 #include "viewer/engine/section_menu.h"
 #include "common/bytes.h"
 #include "console/cursor.h"
@@ -11,9 +12,9 @@
 #include "console/windows.h"
 #include "platform/pc.h"
 #include "viewer/engine/book_sections.h"
-#include "viewer/engine/display.h"
 #include "viewer/engine/colours.h"
 #include "viewer/engine/navigation.h"
+#include "viewer/engine/status_line.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/engine/viewer.h"
 #include "viewer/tools/search_state.h"

@@ -1,4 +1,6 @@
 // Start-up and shut-down of the viewer.
+#include "viewer/engine/page_display.h"
+#include "viewer/engine/status_line.h"
 #include "viewer/engine/viewer.h"
 #include "console/cursor.h"
 #include "console/display_detection.h"
@@ -8,7 +10,6 @@
 #include "platform/pc.h"
 #include "viewer/engine/book_sections.h"
 #include "viewer/engine/colours.h"
-#include "viewer/engine/display.h"
 #include "viewer/engine/key_loop.h"
 #include "viewer/engine/section_menu.h"
 #include "viewer/engine/view_state.h"

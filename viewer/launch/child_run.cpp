@@ -11,7 +11,7 @@
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "viewer/engine/colours.h"
-#include "viewer/engine/display.h"
+#include "viewer/engine/status_line.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/engine/viewer.h"
 #include "viewer/launch/child_run.h"

@@ -1,3 +1,4 @@
+#include "viewer/engine/status_line.h"
 #include "viewer/tools/output_range.h"
 #include "console/cursor.h"
 #include "console/fills.h"
@@ -5,7 +6,6 @@
 #include "console/screen_writes.h"
 #include "platform/pc.h"
 #include "viewer/engine/book_image.h"
-#include "viewer/engine/display.h"
 #include "viewer/engine/navigation.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/search_state.h"

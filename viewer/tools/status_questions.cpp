@@ -1,3 +1,4 @@
+#include "viewer/engine/status_line.h"
 #include "viewer/tools/status_questions.h"
 #include "common/bytes.h"
 #include "console/cursor.h"
@@ -5,7 +6,6 @@
 #include "console/line_editor.h"
 #include "console/screen_state.h"
 #include "platform/pc.h"
-#include "viewer/engine/display.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/search_state.h"
 
