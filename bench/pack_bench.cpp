@@ -21,8 +21,9 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "common/text/hosted/utf8_string.h"
+#include "common/text/utf8_cp437.h"
 #include "packer/book_packer.h"
-#include "packer/unicode_cp437.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ std::string as_source(const std::string& text, int& replaced)
         uint8_t byte = 0;
         if (!next_utf8(text, pos, ch)) ch = '?';
         const bool plain = ch == '\n' || ch == '\t' || ch == '\r' || ch == '\f' ||
-                           (ch >= 0x20 && ch != 0x7F && cp437_of(ch, byte) &&
+                           (ch >= 0x20 && ch != 0x7F && cp437_byte_of(ch, byte) &&
                             !(byte < 32 && byte != 9));
         if (!plain || (line_start && byte == 27)) {
             ch = '?';

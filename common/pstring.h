@@ -72,6 +72,13 @@ struct PString {
 
 using String255 = PString<255>;
 
+// Removes trailing blanks.
+template <int N>
+void trim_right(PString<N>& s)
+{
+    while (s.len > 0 && s.chars[s.len - 1] == ' ') --s.len;
+}
+
 // A read-only view of a text: what every operation that takes "a text" gets.
 // Made from any PString or from a string literal.
 struct Text {

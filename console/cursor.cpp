@@ -1,6 +1,7 @@
 // The cursor: the platform console's position inside its window, and the
 // hardware cursor's absolute position and shape through the BIOS.
-#include "console/screen.h"
+#include "console/cursor.h"
+#include "console/screen_state.h"
 #include "platform/pc.h"
 
 using platform::hi;

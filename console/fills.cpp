@@ -1,6 +1,8 @@
 // Attribute bytes, strings of one repeated character, and the coloured,
 // filled, cleared and centred rectangles and texts built from them.
-#include "console/screen.h"
+#include "console/fills.h"
+#include "console/screen_state.h"
+#include "console/screen_writes.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // One key from the keyboard, yielding to DOS while none is waiting.
-#include "console/screen.h"
+#include "console/keyboard.h"
+#include "console/screen_state.h"
 #include "platform/pc.h"
 
 uint8_t read_key() { return read_key_redrawing(nullptr); }

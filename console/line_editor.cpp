@@ -4,8 +4,11 @@
 // field as wide as its maximum length never scrolls (first stays 0).
 #include "console/line_editor.h"
 #include "common/bytes.h"
+#include "console/cursor.h"
+#include "console/fills.h"
+#include "console/keyboard.h"
 #include "console/keys.h"
-#include "console/screen.h"
+#include "console/screen_state.h"
 #include "platform/pc.h"
 
 bool insert_mode = true;

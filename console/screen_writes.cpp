@@ -1,6 +1,7 @@
 // Direct writes to and reads from the text buffer. On CGA-class adapters
 // every access waits for a retrace, or the display shows snow.
-#include "console/screen.h"
+#include "console/screen_writes.h"
+#include "console/screen_state.h"
 #include "platform/pc.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // Start-up of the console kit: the display, the platform console's own snow
 // filter to match, an empty window stack.
-#include "console/screen.h"
+#include "console/start.h"
+#include "console/display_detection.h"
+#include "console/screen_state.h"
 #include "console/windows.h"
 #include "platform/pc.h"
 

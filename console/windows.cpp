@@ -1,7 +1,9 @@
 // Frames, framed areas and the pop-up window stack. A window saves the cells
 // it and its shadow cover, with the cursor, and gives them back on close.
 #include "console/windows.h"
-#include "console/screen.h"
+#include "console/cursor.h"
+#include "console/fills.h"
+#include "console/screen_writes.h"
 #include "platform/memory.h"
 
 WindowStack window_stack;

@@ -1,7 +1,7 @@
 // runpick.cfg: colour, pause, program and title lines, read once at start and
 // never written.
 #include "common/bytes.h"
-#include "common/utf8_cp437.h"
+#include "common/text/utf8_cp437.h"
 #include "launcher/launcher.h"
 
 String255 shown(Text text)

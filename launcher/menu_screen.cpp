@@ -1,8 +1,13 @@
 // The menu screen: colours, the one- to three-column layout, the frame, the
 // title banner, the prompt and the key loop that moves the highlight bar.
+#include "console/cursor.h"
+#include "console/display_detection.h"
+#include "console/fills.h"
+#include "console/keyboard.h"
 #include "console/keys.h"
 #include "console/menu_columns.h"
-#include "console/screen.h"
+#include "console/screen_state.h"
+#include "console/screen_writes.h"
 #include "platform/pc.h"
 #include "console/windows.h"
 #include "launcher/launcher.h"

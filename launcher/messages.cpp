@@ -1,6 +1,7 @@
 // What the launcher writes through the console's text output: the usage
 // text, the messages that end it, and the warning of a full list.
-#include "console/screen.h"
+#include "console/cursor.h"
+#include "console/screen_writes.h"
 #include "launcher/launcher.h"
 #include "platform/exit.h"
 #include "platform/pc.h"

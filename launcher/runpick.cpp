@@ -1,6 +1,9 @@
 // The launcher's start-up order and its main loop: menu, child run, menu,
 // until Esc.
-#include "console/screen.h"
+#include "console/cursor.h"
+#include "console/fills.h"
+#include "console/screen_state.h"
+#include "console/start.h"
 #include "launcher/launcher.h"
 #include "platform/pc.h"
 

@@ -1,8 +1,8 @@
 #include "packer/book_dump.h"
 #include <cstdio>
-#include "common/cp437.h"
 #include "common/phrase_table.h"
-#include "packer/unicode_cp437.h"
+#include "common/text/cp437.h"
+#include "common/text/hosted/utf8_string.h"
 #include "viewer/engine/book_image.h"
 
 namespace {

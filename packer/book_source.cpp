@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <set>
 #include "common/book_codes.h"
-#include "common/cp437.h"
-#include "packer/unicode_cp437.h"
+#include "common/text/cp437.h"
+#include "common/text/hosted/utf8_string.h"
+#include "common/text/utf8_cp437.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ std::string unicode_of(const std::string& cp437)
 bool encode(Reader& r, char32_t ch, int col, std::string& bytes)
 {
     uint8_t byte;
-    if (ch >= 0x20 && ch != 0x7F && cp437_of(ch, byte)) {
+    if (ch >= 0x20 && ch != 0x7F && cp437_byte_of(ch, byte)) {
         bytes.assign(1, static_cast<char>(byte));
         return true;
     }

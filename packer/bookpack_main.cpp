@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 #include <vector>
+#include "common/text/hosted/visible_text.h"
 #include "packer/book_dump.h"
 #include "packer/book_packer.h"
 #include "packer/bookpack_options.h"
@@ -17,7 +18,6 @@
 #include "packer/input_file.h"
 #include "packer/output_file.h"
 #include "platform/book/book_container.h"
-#include "platform/book/visible_text.h"
 
 namespace {
 

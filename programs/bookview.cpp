@@ -1,7 +1,7 @@
 // The viewer program: the program's start, the viewer itself, and exit
 // code 0.
 #include "programs/bookview.h"
-#include "console/screen.h"
+#include "console/start.h"
 #include "platform/exit.h"
 #include "viewer/engine/viewer.h"
 #include "viewer/launch/swap.h"

@@ -18,8 +18,8 @@
 #include "platform/book.h"
 #include "platform/host.h"
 #include "common/book_check.h"
+#include "common/text/hosted/visible_text.h"
 #include "platform/book/book_container.h"
-#include "platform/book/visible_text.h"
 #include "platform/host/arena_parts.h"
 
 namespace platform {

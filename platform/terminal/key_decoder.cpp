@@ -1,6 +1,6 @@
 #include "platform/terminal/key_decoder.h"
 #include <cstring>
-#include "common/cp437.h"
+#include "common/text/utf8_cp437.h"
 #include "platform/keys.h"
 #include "platform/pc/model.h"
 
@@ -148,9 +148,8 @@ uint16_t alt_key(uint8_t b)
 uint16_t cp437_key(uint32_t code_point)
 {
     if (code_point < 0x80) return 0;   // an over-long form of a plain byte
-    for (int i = 1; i < 256; ++i)
-        if (cp437_unicode[i] == code_point) return static_cast<uint16_t>(i);
-    return 0;
+    uint8_t byte = 0;
+    return cp437_byte_of(code_point, byte) ? byte : 0;
 }
 
 // ---- Parsing the held bytes.

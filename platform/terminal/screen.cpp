@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include "common/cp437.h"
+#include "common/text/cp437.h"
 #include "platform/frontend.h"
 #include "platform/host/held_output.h"
 #include "platform/host/whole_write.h"

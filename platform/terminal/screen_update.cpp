@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include "common/text/hosted/utf8_string.h"
 #include "platform/terminal/controls.h"
-#include "platform/terminal/utf8.h"
 
 namespace platform::terminal {
 

@@ -1,7 +1,7 @@
 #include "platform/terminal/shell_lines.h"
 #include <cstring>
-#include "common/cp437.h"
-#include "platform/terminal/utf8.h"
+#include "common/text/cp437.h"
+#include "common/text/hosted/utf8_string.h"
 
 namespace platform::terminal {
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "common/text/hosted/visible_text.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
-#include "platform/book/visible_text.h"
 #include "platform/pc/model.h"
 #include "platform/terminal/capabilities.h"
 #include "platform/terminal/screen.h"

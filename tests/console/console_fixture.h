@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "console/screen.h"
+#include "console/start.h"
 #include "platform/pc/model.h"
 #include "platform/script/script.h"
 

@@ -1,5 +1,6 @@
 // The hardware cursor through the BIOS and the platform console's cursor.
 #include <gtest/gtest.h>
+#include "console/cursor.h"
 #include "tests/console/console_fixture.h"
 
 namespace {

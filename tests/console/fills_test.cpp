@@ -1,5 +1,6 @@
 // String builders, attribute bytes and the rectangle and text fills.
 #include <gtest/gtest.h>
+#include "console/fills.h"
 #include "tests/console/console_fixture.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // read_key: extended keys give their scan code, and the wait yields to DOS.
 #include <gtest/gtest.h>
+#include "console/keyboard.h"
+#include "console/screen_state.h"
 #include "platform/keys.h"
 #include "tests/console/console_fixture.h"
 

@@ -1,6 +1,9 @@
 // Direct writes into the text buffer, region copies and the retrace waits.
 #include <gtest/gtest.h>
 #include <functional>
+#include "console/fills.h"
+#include "console/screen_state.h"
+#include "console/screen_writes.h"
 #include "tests/console/console_fixture.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // Frames, framed areas and pop-up windows with and without a shadow.
 #include <gtest/gtest.h>
+#include "console/cursor.h"
 #include "console/windows.h"
 #include "tests/console/console_fixture.h"
 #include "tests/hooks/heap_budget.h"

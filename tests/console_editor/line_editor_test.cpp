@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "console/cursor.h"
 #include "console/line_editor.h"
-#include "console/screen.h"
+#include "console/screen_state.h"
+#include "console/start.h"
 #include "platform/keys.h"
 #include "platform/pc/model.h"
 #include "platform/script/script.h"

@@ -50,8 +50,10 @@ done < <(find platform -name '*.cpp' -o -name '*.h' | sort)
 # The engine: every portable folder, and the programs' target-independent
 # part (programs/ itself; its subfolders are the targets' main programs).
 engine_dirs=(common console viewer launcher)
-mapfile -t sources < <({ find "${engine_dirs[@]}" -name '*.cpp'; find programs -maxdepth 1 -name '*.cpp'; } | sort)
-mapfile -t headers < <({ find "${engine_dirs[@]}" -name '*.h'; find programs -maxdepth 1 -name '*.h'; } | sort)
+# A hosted/ folder in them is the hosted programs' alone: not engine code,
+# and no engine code includes it.
+mapfile -t sources < <({ find "${engine_dirs[@]}" -name hosted -prune -o -name '*.cpp' -print; find programs -maxdepth 1 -name '*.cpp'; } | sort)
+mapfile -t headers < <({ find "${engine_dirs[@]}" -name hosted -prune -o -name '*.h' -print; find programs -maxdepth 1 -name '*.h'; } | sort)
 for f in "${sources[@]}" "${headers[@]}"; do
     while read -r inc; do
         case "$inc" in
@@ -61,6 +63,8 @@ for f in "${sources[@]}" "${headers[@]}"; do
         \"platform/*) name="${inc#\"}"; name="${name%\"}"
              if ! [[ "$name" =~ $allowed_platform ]]; then
                  echo "$f: includes \"$name\", outside the platform interface"; status=1; fi ;;
+        \"*/hosted/*) name="${inc#\"}"; name="${name%\"}"
+             echo "$f: includes \"$name\", hosted code"; status=1 ;;
         \"*) name="${inc#\"}"; name="${name%\"}"
              if ! [[ "$name" =~ $(allowed_project "$f") ]]; then
                  echo "$f: includes \"$name\", outside its layer and those below"; status=1; fi ;;

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
-#include "common/cp437.h"
-#include "packer/unicode_cp437.h"
+#include "common/text/cp437.h"
+#include "common/text/hosted/utf8_string.h"
 #include "platform/pc/model.h"
 #include "tests/soak/soak.h"
 

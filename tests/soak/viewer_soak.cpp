@@ -23,8 +23,9 @@
 #include "tests/soak/soak.h"
 #include "tests/soak/soak_books.h"
 #include "viewer/engine/book_image.h"
-#include "viewer/engine/display.h"
+#include "viewer/engine/page_display.h"
 #include "viewer/engine/section_menu.h"
+#include "viewer/engine/status_line.h"
 #include "viewer/engine/view_state.h"
 
 namespace keys = platform::keys;

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 #include "platform/pc/model.h"
 #include "tests/viewer/viewer_fixture.h"
-#include "viewer/engine/display.h"
+#include "viewer/engine/page_display.h"
+#include "viewer/engine/status_line.h"
 #include "viewer/engine/view_state.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include "common/phrase_table.h"
 #include "tests/viewer/viewer_fixture.h"
-#include "viewer/engine/display.h"
+#include "viewer/engine/page_display.h"
 #include "viewer/engine/view_state.h"
 
 namespace {

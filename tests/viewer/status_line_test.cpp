@@ -2,7 +2,7 @@
 // name, and status-row messages.
 #include <gtest/gtest.h>
 #include "tests/viewer/viewer_fixture.h"
-#include "viewer/engine/display.h"
+#include "viewer/engine/status_line.h"
 #include "viewer/engine/view_state.h"
 
 namespace {

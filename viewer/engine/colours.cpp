@@ -1,6 +1,7 @@
 // The colour scheme table and its operations.
 #include "viewer/engine/colours.h"
-#include "console/screen.h"
+#include "console/cursor.h"
+#include "console/display_detection.h"
 #include "platform/exit.h"
 #include "platform/host.h"
 #include "platform/pc.h"

@@ -1,10 +1,12 @@
 // Navigation: every move changes the view state and redraws what changed; a
 // one-line move shifts the text rows and draws only the new row.
 #include "viewer/engine/navigation.h"
-#include "console/screen.h"
+#include "console/display_detection.h"
+#include "console/screen_state.h"
 #include "platform/pc.h"
 #include "viewer/engine/book_sections.h"
-#include "viewer/engine/display.h"
+#include "viewer/engine/page_display.h"
+#include "viewer/engine/status_line.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/engine/sections.h"
 

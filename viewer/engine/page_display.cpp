@@ -1,10 +1,12 @@
 // Book lines on the text rows: margin, colour codes, picture runs, phrases,
 // the sideways scroll and the edge markers, drawn element by element
 // straight into the screen.
+#include "viewer/engine/page_display.h"
 #include "common/phrase_table.h"
-#include "console/screen.h"
+#include "console/fills.h"
+#include "console/screen_state.h"
+#include "console/screen_writes.h"
 #include "viewer/engine/book_image.h"
-#include "viewer/engine/display.h"
 #include "viewer/engine/view_state.h"
 
 namespace {

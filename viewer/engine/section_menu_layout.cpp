@@ -1,7 +1,9 @@
 // Where the section menu's items stand, what its colours are, and where
 // Left and Right move the highlight.
+#include "console/display_detection.h"
+#include "console/fills.h"
 #include "console/menu_columns.h"
-#include "console/screen.h"
+#include "console/screen_writes.h"
 #include "viewer/engine/book_sections.h"
 #include "viewer/engine/section_menu.h"
 #include "viewer/engine/view_state.h"

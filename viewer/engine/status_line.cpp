@@ -1,10 +1,14 @@
 // The status line: the title row with the section name and the right-hand
 // key group, the status row with the key hints and the position indicator;
 // status-row messages and the small writers that the tools share.
-#include "console/screen.h"
+#include "viewer/engine/status_line.h"
+#include "console/cursor.h"
+#include "console/fills.h"
+#include "console/keyboard.h"
+#include "console/screen_state.h"
+#include "console/screen_writes.h"
 #include "platform/pc.h"
 #include "viewer/engine/book_sections.h"
-#include "viewer/engine/display.h"
 #include "viewer/engine/view_state.h"
 
 namespace {

@@ -2,13 +2,16 @@
 // child run through the swap executor's slots (or resident when the line
 // says -S or no swap storage can be had), then a failure message or the
 // key prompt, and the screen set up again, its 43 or 50 rows included.
-#include "console/screen.h"
+#include "console/cursor.h"
+#include "console/fills.h"
+#include "console/keyboard.h"
+#include "console/screen_state.h"
 #include "platform/arena.h"
 #include "platform/exec.h"
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "viewer/engine/colours.h"
-#include "viewer/engine/display.h"
+#include "viewer/engine/status_line.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/engine/viewer.h"
 #include "viewer/launch/child_run.h"

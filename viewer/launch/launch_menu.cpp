@@ -2,10 +2,15 @@
 // them chosen (at once when it is the only one, else with a selection bar),
 // its program run, and the page drawn again.
 #include "common/bytes.h"
+#include "console/display_detection.h"
+#include "console/fills.h"
+#include "console/keyboard.h"
 #include "console/keys.h"
-#include "console/screen.h"
+#include "console/screen_state.h"
+#include "console/screen_writes.h"
 #include "viewer/engine/book_image.h"
-#include "viewer/engine/display.h"
+#include "viewer/engine/page_display.h"
+#include "viewer/engine/status_line.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/launch/child_run.h"
 #include "viewer/launch/launch.h"

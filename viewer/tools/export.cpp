@@ -3,12 +3,14 @@
 // on Esc leaves the disk as it found it: a new or overwritten file is
 // written whole and takes its name only when complete, a file appended to
 // is cut back to its earlier length.
+#include "viewer/engine/page_display.h"
+#include "viewer/engine/status_line.h"
 #include "viewer/tools/export.h"
+#include "console/cursor.h"
 #include "console/line_editor.h"
-#include "console/screen.h"
+#include "console/screen_writes.h"
 #include "platform/host.h"
 #include "viewer/engine/book_image.h"
-#include "viewer/engine/display.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/output_range.h"
 #include "viewer/tools/output_sink.h"

@@ -8,7 +8,8 @@
 // past column 80 keep their colours.
 #include "viewer/tools/found_cells.h"
 #include "common/phrase_table.h"
-#include "console/screen.h"
+#include "console/screen_state.h"
+#include "console/screen_writes.h"
 #include "viewer/engine/book_image.h"
 #include "viewer/engine/view_state.h"
 

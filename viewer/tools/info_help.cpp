@@ -2,12 +2,17 @@
 // screenful of the help file. The help file's bytes go to screen cells as
 // they are, so each shows as its PC character; nothing reaches the terminal
 // as a control sequence.
-#include "console/screen.h"
+#include "console/display_detection.h"
+#include "console/fills.h"
+#include "console/keyboard.h"
+#include "console/screen_state.h"
+#include "console/screen_writes.h"
 #include "console/windows.h"
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "viewer/engine/book_image.h"
-#include "viewer/engine/display.h"
+#include "viewer/engine/page_display.h"
+#include "viewer/engine/status_line.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/engine/viewer.h"
 #include "viewer/tools/tools.h"

@@ -2,13 +2,14 @@
 // sink, whose buffer is sent at every line end; a write the printer refuses
 // stops the printout with a message, so nothing is silently lost, and Esc
 // stops it while the printer takes no bytes, as between lines.
+#include "viewer/engine/status_line.h"
 #include "viewer/tools/printing.h"
-#include "console/screen.h"
+#include "console/fills.h"
+#include "console/screen_writes.h"
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "platform/printer.h"
 #include "viewer/engine/book_image.h"
-#include "viewer/engine/display.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/output_range.h"
 #include "viewer/tools/output_sink.h"

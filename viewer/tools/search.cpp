@@ -1,10 +1,13 @@
 // F, R and Ctrl+L: the search for a text, case ignored for a..z, over the
 // whole book or the section at the top of the page.
+#include "console/fills.h"
 #include "console/line_editor.h"
-#include "console/screen.h"
+#include "console/screen_state.h"
+#include "console/screen_writes.h"
 #include "platform/pc.h"
 #include "viewer/engine/book_image.h"
-#include "viewer/engine/display.h"
+#include "viewer/engine/page_display.h"
+#include "viewer/engine/status_line.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/found_cells.h"
 #include "viewer/tools/search_state.h"

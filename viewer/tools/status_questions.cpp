@@ -1,9 +1,11 @@
+#include "viewer/engine/status_line.h"
 #include "viewer/tools/status_questions.h"
 #include "common/bytes.h"
+#include "console/cursor.h"
+#include "console/keyboard.h"
 #include "console/line_editor.h"
-#include "console/screen.h"
+#include "console/screen_state.h"
 #include "platform/pc.h"
-#include "viewer/engine/display.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/search_state.h"
 

@@ -1,6 +1,7 @@
 // The display adapter: where the text buffer lies, whether it snows, what
 // kind of display it is, and the blink versus bright-background switch.
-#include "console/screen.h"
+#include "console/display_detection.h"
+#include "console/screen_state.h"
 #include "platform/pc.h"
 
 using platform::hi;

@@ -1,8 +1,11 @@
 // UTF-8 in and out, for the hosted programs' texts: the packer's source and
-// dumps, and the messages of every program.
+// dumps, the messages of every program, the terminal's output.
 #pragma once
 #include <cstddef>
 #include <string>
+
+// How many bytes the UTF-8 form of a character takes.
+int utf8_length(char32_t ch);
 
 // Appends the UTF-8 form of a character.
 void append_utf8(std::string& out, char32_t ch);

@@ -1,5 +1,5 @@
-#include "common/utf8_cp437.h"
-#include "common/cp437.h"
+#include "common/text/utf8_cp437.h"
+#include "common/text/cp437.h"
 
 int utf8_decode(const uint8_t* bytes, int count, uint32_t& ch)
 {

@@ -1,6 +1,8 @@
-#include "platform/book/utf8.h"
+#include "common/text/hosted/utf8_string.h"
 #include <algorithm>
-#include "common/utf8_cp437.h"
+#include "common/text/utf8_cp437.h"
+
+int utf8_length(char32_t ch) { return ch < 0x80 ? 1 : ch < 0x800 ? 2 : ch < 0x10000 ? 3 : 4; }
 
 void append_utf8(std::string& out, char32_t ch)
 {

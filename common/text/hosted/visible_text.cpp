@@ -1,7 +1,7 @@
-#include "platform/book/visible_text.h"
+#include "common/text/hosted/visible_text.h"
 #include <cstdint>
 #include <cstdio>
-#include "common/utf8_cp437.h"
+#include "common/text/utf8_cp437.h"
 
 namespace {
 

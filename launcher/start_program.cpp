@@ -1,6 +1,9 @@
 // Running the chosen program: a blank screen, the program started with no
 // arguments, its start failures reported, and the key prompt.
-#include "console/screen.h"
+#include "console/cursor.h"
+#include "console/fills.h"
+#include "console/keyboard.h"
+#include "console/screen_state.h"
 #include "launcher/launcher.h"
 #include "platform/exec.h"
 #include "platform/host.h"

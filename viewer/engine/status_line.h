@@ -1,11 +1,9 @@
-// The page display: book lines on the text rows, the status line (title row
-// and status row), status-row messages and the small writers the tools share.
+// The status line (title row and status row), status-row messages and the
+// small writers the tools share.
 #pragma once
 #include <cstdint>
 #include "common/pstring.h"
 
-void render_line(uint16_t line, uint8_t row);
-void render_page();
 void draw_status_line();
 void draw_position();
 // The message on the status row, the rest of the row blank, and a wait for
@@ -16,10 +14,3 @@ constexpr int message_room = 59;
 void centre_write(uint8_t left, uint8_t right, uint8_t row, uint8_t attr, Text text);
 void write_here(Text text);
 void use_normal_attr();
-
-// Removes trailing blanks.
-template <int N>
-void trim_right(PString<N>& s)
-{
-    while (s.len > 0 && s.chars[s.len - 1] == ' ') --s.len;
-}

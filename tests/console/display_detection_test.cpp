@@ -1,6 +1,8 @@
 // The display classification on every adapter the model offers, and the
 // blink versus bright-background switch.
 #include <gtest/gtest.h>
+#include "console/display_detection.h"
+#include "console/screen_state.h"
 #include "tests/console/console_fixture.h"
 
 namespace {
