@@ -167,7 +167,7 @@ captures={capture}
 [cpu]
 core=normal
 cputype=386
-cycles=max
+cycles={cycles}
 [mixer]
 nosound=true
 [speaker]
@@ -201,12 +201,13 @@ exit
 
 
 def run_dos(feeder, command, steps, files=(), machine="vga", ems=True, rows=25, redirect=False,
-            path="C:\\", setup=(), drive_c_image=None, timeout=60):
+            path="C:\\", setup=(), drive_c_image=None, timeout=60, cycles="max"):
     """Runs `command` (e.g. "C:\\BOOKVIEW.EXE 5") under the key script.
 
     files: (source path, name on C:) pairs, or (bytes, name) pairs.
     drive_c_image: a disk image file to mount as C: in place of a folder.
     setup: extra DOS commands run before the program, before PATH is set.
+    cycles: DOSBox's cycles setting ("max", or "fixed 3000" for a 386SX's speed).
     """
     drive_c = tempfile.mkdtemp(prefix="dos-c-")
     drive_d = tempfile.mkdtemp(prefix="dos-d-")
@@ -228,7 +229,7 @@ def run_dos(feeder, command, steps, files=(), machine="vga", ems=True, rows=25, 
     conf = os.path.join(drive_d, "DOSBOX.CNF")
     with open(conf, "w") as f:
         f.write(_CONFIG.format(machine=MACHINES[machine], ems="true" if ems else "false",
-                               mount_c=mount_c, drive_d=drive_d, capture=drive_d,
+                               mount_c=mount_c, drive_d=drive_d, capture=drive_d, cycles=cycles,
                                setup="\n".join([*setup, "set PATH=%s" % path]), command=command))
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HOME=drive_d)
     start = time.monotonic()
