@@ -6,6 +6,7 @@
 #include "common/book_header.h"
 #include "common/crc32.h"
 #include "platform/book.h"
+#include "platform/dos/crc_far.h"
 #include "platform/dos/dos.h"
 #include "platform/host.h"
 
@@ -80,24 +81,27 @@ struct FarImage {
 uint16_t segment_at(const FarImage& image, uint32_t at) { return static_cast<uint16_t>(image.base + (at >> 4)); }
 uint8_t byte_at(const FarImage& image, uint32_t at) { return peek(segment_at(image, at), at & 15); }
 
-// Grows the program's memory block to end right after the far image.
-void make_room(FarImage& image)
+uint16_t image_end(const FarImage& image) { return static_cast<uint16_t>(image.base + ((image.size + 15) >> 4)); }
+
+// Sets the program's memory block to end extra paragraphs after the far
+// image.
+void make_room(FarImage& image, uint16_t extra)
 {
     image.base = static_cast<uint16_t>(data_segment + reinterpret_cast<uintptr_t>(_data_paragraphs));
     DosRegs r = regs(0x4A00);
     r.es = psp();
-    r.bx = static_cast<uint16_t>(image.base - psp() + ((image.size + 15) >> 4));
+    r.bx = static_cast<uint16_t>(image_end(image) - psp() + extra);
     if (int21(r) != dos_ok) refuse(no_memory);
 }
 
-void read_rest(const FarImage& image)
+void read_rest(const FarImage& image, uint16_t crc_tables)
 {
     constexpr uint16_t chunk = 0x8000;
     for (uint32_t at = 0; at < image.size; at += chunk) {
         const uint32_t left = image.size - at;
         const uint16_t n = left < chunk ? static_cast<uint16_t>(left) : chunk;
         if (!read_far(segment_at(image, at), 0, n)) refuse(unreadable);
-        for (uint16_t i = 0; i < n; ++i) reader.crc = crc32_step(reader.crc, byte_at(image, at + i));
+        reader.crc = crc_far(reader.crc, crc_tables, segment_at(image, at), 0, n);
     }
 }
 
@@ -160,12 +164,15 @@ BookParts attached_book()
     const uint16_t first = head < 0x8000 ? head : 0x8000;
     read_near(bytes, first);
     read_near(bytes + first, static_cast<uint16_t>(head - first));
-    reader.crc = crc32_start;
-    for (uint16_t i = 0; i < head; ++i) reader.crc = crc32_step(reader.crc, bytes[i]);
+    // The CRC tables lie after the image while it is checked.
     FarImage image{0, size - head};
-    make_room(image);
-    read_rest(image);
+    make_room(image, crc_tables_paragraphs);
+    const uint16_t crc_tables = image_end(image);
+    make_crc_tables(crc_tables);
+    reader.crc = crc_far(crc32_start, crc_tables, data_segment, near(bytes), head);
+    read_rest(image, crc_tables);
     file_close(reader.handle);
+    make_room(image, 0);
     if (crc32_end(reader.crc) != get_long(trailer + 12)) refuse(attached_fault::damaged);
     if (head < sizeof(BookHeader)) refuse_unsound(book_fault::too_short);
     BookParts parts{};
