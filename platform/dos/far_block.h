@@ -24,4 +24,25 @@ inline uint8_t block_read(BlockRef block, uint16_t pos)
     return dos::peek(block.segment, static_cast<uint16_t>(block.offset + pos));
 }
 
+// Words at a time: rep movsw from the block's segment, then the odd byte.
+inline void block_copy(BlockRef block, uint16_t pos, uint8_t* to, uint16_t count)
+{
+#ifdef BOOKVIEW_DOS_CHECKED
+    if (count > block.size || pos > block.size - count) block_read_fault(pos);
+#endif
+    uint32_t from = static_cast<uint16_t>(block.offset + pos);
+    uint32_t into = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(to));
+    uint32_t n = count;
+    asm volatile("pushw %%ds\n\t"
+                 "movw %w3, %%ds\n\t"
+                 "shrw $1, %%cx\n\t"
+                 "rep movsw\n\t"
+                 "adcw %%cx, %%cx\n\t"
+                 "rep movsb\n\t"
+                 "popw %%ds"
+                 : "+S"(from), "+D"(into), "+c"(n)
+                 : "r"(block.segment)
+                 : "cc", "memory");
+}
+
 } // namespace platform

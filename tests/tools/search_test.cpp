@@ -99,8 +99,10 @@ TEST_F(SearchTest, TheHighlightFollowsTheDisplayRules)
         {"past column 80", std::string(75, 'x') + "needle", "needle", 0, span(78, 79)},
         {"a picture line", std::string("\0n\1e\2d\1l\1e\1", 11), "needle", 0, span(1, 6)},
     };
+    // A line after the hit's: the hit's line is then read as the search
+    // reads most lines, ahead from its block, not as a block's last line.
     for (const Case& c : cases) {
-        open_book(book_of({"------", c.line}, [](BookHeader& h) {
+        open_book(book_of({"------", c.line, "------"}, [](BookHeader& h) {
             h.left_margin = 2;
             h.hidden_char = '#';
         }));

@@ -13,6 +13,16 @@ struct AttachedBook {
 
 AttachedBook image;
 
+// Stored bytes of the current block, [from, to), a run of whole lines.
+struct ReadAhead {
+    int block;             // from 1; 0 when empty
+    uint16_t from;
+    uint16_t to;
+    uint8_t bytes[1024];
+};
+
+ReadAhead ahead;
+
 // The value of an escaped picture run value's digit (common/book_codes.h).
 uint8_t escaped_value(uint8_t digit)
 {
@@ -119,17 +129,61 @@ void attach_book(const platform::BookParts& parts)
     image.header = parts.header;
     for (int k = 0; k < max_blocks; ++k) image.blocks[k] = parts.blocks[k];
     image.current_block = image.blocks[0];
+    ahead.block = 0;
 }
 
 BookHeader& book() { return *image.header; }
 
-uint16_t select_block(uint16_t line)
+namespace {
+
+int block_index(uint16_t line)
 {
     const BookHeader& h = *image.header;
     int k = 0;
     while (k < h.block_count - 1 && h.block_last_line[k] < line) ++k;
-    image.current_block = image.blocks[k];
+    return k;
+}
+
+// Reads ahead from the line's start up to the start of the furthest later
+// line of its block that fits (starts that do not ascend end the run);
+// false when not even the line fits.
+bool read_ahead(int k, uint16_t line)
+{
+    const BookHeader& h = *image.header;
+    const uint16_t from = h.line_offset[line];
+    uint16_t to = from;
+    for (uint32_t n = line + 1u; n <= h.block_last_line[k]; ++n) {
+        const uint16_t start = h.line_offset[n];
+        if (start <= to || static_cast<uint16_t>(start - from) > sizeof ahead.bytes) break;
+        to = start;
+    }
+    if (to == from) return false;
+    platform::block_copy(image.current_block, from, ahead.bytes, static_cast<uint16_t>(to - from));
+    ahead.block = k + 1;
+    ahead.from = from;
+    ahead.to = to;
+    return true;
+}
+
+} // namespace
+
+uint16_t select_block(uint16_t line)
+{
+    image.current_block = image.blocks[block_index(line)];
     return line;
+}
+
+StoredLine stored_text_line(uint16_t line)
+{
+    const int k = block_index(line);
+    image.current_block = image.blocks[k];
+    const uint16_t pos = line_start(line);
+    const bool at_hand = ahead.block == k + 1 && ahead.from <= pos && pos < ahead.to;
+    if (!at_hand && !read_ahead(k, line)) return {nullptr, 0};
+    const uint8_t* bytes = ahead.bytes + (pos - ahead.from);
+    const uint8_t first = bytes[0];
+    if (first == attr_picture_marker || first == plain_picture_marker || is_literal(first)) return {nullptr, 0};
+    return {bytes, static_cast<uint16_t>(ahead.to - pos)};
 }
 
 uint8_t block_byte(uint16_t pos) { return platform::block_read(image.current_block, pos); }
@@ -180,6 +234,16 @@ bool next_element(LineCursor& cursor, Element& element)
     ++cursor.pos;
     classify(b, cursor.kind == literal_line, element);
     return true;
+}
+
+String255 byte_text(uint8_t byte)
+{
+    String255 out;
+    out.clear();
+    Element element;
+    classify(byte, false, element);
+    append_element(out, element, false);
+    return out;
 }
 
 String255 line_text(uint16_t line, bool keep_codes)
