@@ -16,7 +16,8 @@ void poke_long(uint16_t segment, uint16_t offset, uint32_t value)
     poke_word(segment, static_cast<uint16_t>(offset + 2), static_cast<uint16_t>(value >> 16));
 }
 
-// Eight bytes a pass, the CRC between eax and edx so that no move is needed.
+// Sixteen bytes a pass, the CRC between eax and edx so that no move is
+// needed.
 uint32_t crc_groups(uint32_t crc, uint16_t tables, uint16_t segment, uint16_t offset, uint16_t groups)
 {
     uint32_t at = offset;
@@ -45,7 +46,27 @@ uint32_t crc_groups(uint32_t crc, uint16_t tables, uint16_t segment, uint16_t of
                  "xorl %%gs:1024(,%%ebx,4), %%eax\n\t"
                  "movzbl %%dh, %%ebx\n\t"
                  "xorl %%gs:(,%%ebx,4), %%eax\n\t"
-                 "addl $8, %%esi\n\t"
+                 "xorl %%fs:8(%%esi), %%eax\n\t"
+                 "movzbl %%al, %%ebx\n\t"
+                 "movl %%gs:3072(,%%ebx,4), %%edx\n\t"
+                 "movzbl %%ah, %%ebx\n\t"
+                 "xorl %%gs:2048(,%%ebx,4), %%edx\n\t"
+                 "shrl $16, %%eax\n\t"
+                 "movzbl %%al, %%ebx\n\t"
+                 "xorl %%gs:1024(,%%ebx,4), %%edx\n\t"
+                 "movzbl %%ah, %%ebx\n\t"
+                 "xorl %%gs:(,%%ebx,4), %%edx\n\t"
+                 "xorl %%fs:12(%%esi), %%edx\n\t"
+                 "movzbl %%dl, %%ebx\n\t"
+                 "movl %%gs:3072(,%%ebx,4), %%eax\n\t"
+                 "movzbl %%dh, %%ebx\n\t"
+                 "xorl %%gs:2048(,%%ebx,4), %%eax\n\t"
+                 "shrl $16, %%edx\n\t"
+                 "movzbl %%dl, %%ebx\n\t"
+                 "xorl %%gs:1024(,%%ebx,4), %%eax\n\t"
+                 "movzbl %%dh, %%ebx\n\t"
+                 "xorl %%gs:(,%%ebx,4), %%eax\n\t"
+                 "addl $16, %%esi\n\t"
                  "decl %%ecx\n\t"
                  "jnz 1b"
                  : "+a"(crc), "+S"(at), "+c"(count), "+b"(table_segment)
@@ -69,9 +90,9 @@ void make_crc_tables(uint16_t tables)
 
 uint32_t crc_far(uint32_t crc, uint16_t tables, uint16_t segment, uint16_t offset, uint16_t count)
 {
-    const uint16_t groups = count / 8;
+    const uint16_t groups = count / 16;
     if (groups > 0) crc = crc_groups(crc, tables, segment, offset, groups);
-    for (uint16_t i = static_cast<uint16_t>(groups * 8); i < count; ++i)
+    for (uint16_t i = static_cast<uint16_t>(groups * 16); i < count; ++i)
         crc = crc32_step(crc, peek(segment, static_cast<uint16_t>(offset + i)));
     return crc;
 }
