@@ -70,7 +70,7 @@ bool next_run(LineCursor& cursor, Element& element)
 // The kind and width of one byte of a text line (not the end byte). A
 // hidden character that is also a tab, a colour code or a phrase code acts
 // as that; one that is a form feed stays hidden.
-void classify(uint8_t b, bool literal, Element& element)
+[[gnu::always_inline]] inline void classify(uint8_t b, bool literal, Element& element)
 {
     element.byte = b;
     element.glyph = b;

@@ -27,7 +27,7 @@ bool is_marked(uint16_t line)
     return view.mark_on && view.mark_first <= line && line <= view.mark_last;
 }
 
-void put_cell(RowDraw& d, int col, uint8_t attr, uint8_t ch)
+[[gnu::always_inline]] inline void put_cell(RowDraw& d, int col, uint8_t attr, uint8_t ch)
 {
     if (col < 1 || col > last_column) return;
     d.cells[2 * (col - 1)] = ch;
