@@ -23,6 +23,28 @@ struct ReadAhead {
 
 ReadAhead ahead;
 
+// The colour codes as a set of byte values: a bit test for every character
+// a page draws instead of a walk through the codes.
+struct ByteSet {
+    uint8_t bits[32];
+    constexpr bool has(uint8_t b) const { return (bits[b >> 3] >> (b & 7)) & 1; }
+};
+
+constexpr ByteSet make_colour_codes()
+{
+    ByteSet set{};
+    for (int b = 0; b < 256; ++b)
+        if (is_colour_code(static_cast<uint8_t>(b))) set.bits[b >> 3] |= static_cast<uint8_t>(1 << (b & 7));
+    return set;
+}
+
+constexpr ByteSet colour_codes = make_colour_codes();
+
+[[gnu::always_inline]] inline uint8_t current_byte(uint16_t pos)
+{
+    return platform::block_read(image.current_block, pos);
+}
+
 // The value of an escaped picture run value's digit (common/book_codes.h).
 uint8_t escaped_value(uint8_t digit)
 {
@@ -33,10 +55,10 @@ uint8_t escaped_value(uint8_t digit)
 // One value of a run; false when the line ends first.
 bool read_value(uint16_t& pos, uint8_t& value)
 {
-    const uint8_t b = block_byte(pos);
+    const uint8_t b = current_byte(pos);
     if (b == end_of_line) return false;
-    if (b == 0 && block_byte(pos + 1) == 0) {
-        const uint8_t digit = block_byte(pos + 2);
+    if (b == 0 && current_byte(pos + 1) == 0) {
+        const uint8_t digit = current_byte(pos + 2);
         if (digit == end_of_line) return false;
         value = escaped_value(digit);
         pos += 3;
@@ -79,7 +101,7 @@ bool next_run(LineCursor& cursor, Element& element)
     if (b == tab_code) {
         element.kind = element_tab;
         element.width = 8;
-    } else if (is_colour_code(b)) {
+    } else if (colour_codes.has(b)) {
         element.kind = element_colour;
         element.width = 0;
     } else if (h.phrases_packed != 0 && !literal && is_phrase_code(b)) {
@@ -186,7 +208,7 @@ StoredLine stored_text_line(uint16_t line)
     return {bytes, static_cast<uint16_t>(ahead.to - pos)};
 }
 
-uint8_t block_byte(uint16_t pos) { return platform::block_read(image.current_block, pos); }
+uint8_t block_byte(uint16_t pos) { return current_byte(pos); }
 
 uint16_t line_start(uint16_t line) { return image.header->line_offset[line]; }
 
@@ -204,7 +226,7 @@ LineCursor open_line(uint16_t line, uint8_t plain_attr)
     LineCursor cursor;
     cursor.pos = line_start(select_block(line));
     cursor.plain_attr = plain_attr;
-    const uint8_t first = block_byte(cursor.pos);
+    const uint8_t first = current_byte(cursor.pos);
     if (first == attr_picture_marker) cursor.kind = attr_picture_line;
     else if (first == plain_picture_marker) cursor.kind = plain_picture_line;
     else if (is_literal(first)) cursor.kind = literal_line;
@@ -217,19 +239,19 @@ void skip_display_prefix(LineCursor& cursor)
 {
     if (is_picture(cursor)) return;
     const uint16_t p = cursor.pos;
-    if (block_byte(p) == '-' && block_byte(p + 1) == 'C' && block_byte(p + 2) == '-') {
+    if (current_byte(p) == '-' && current_byte(p + 1) == 'C' && current_byte(p + 2) == '-') {
         cursor.pos = p + 3;
-    } else if (block_byte(p) == '[' && block_byte(p + 1) == 'X') {
+    } else if (current_byte(p) == '[' && current_byte(p + 1) == 'X') {
         uint16_t q = p + 2;
-        while (block_byte(q) != end_of_line && block_byte(q) != ']') ++q;
-        cursor.pos = block_byte(q) == ']' ? q + 1 : q;
+        while (current_byte(q) != end_of_line && current_byte(q) != ']') ++q;
+        cursor.pos = current_byte(q) == ']' ? q + 1 : q;
     }
 }
 
 bool next_element(LineCursor& cursor, Element& element)
 {
     if (is_picture(cursor)) return next_run(cursor, element);
-    const uint8_t b = block_byte(cursor.pos);
+    const uint8_t b = current_byte(cursor.pos);
     if (b == end_of_line) return false;
     ++cursor.pos;
     classify(b, cursor.kind == literal_line, element);
