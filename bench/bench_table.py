@@ -133,8 +133,8 @@ def dos_speed_table(build, rounds):
     out = subprocess.run([sys.executable, DOS_SPEED, build, str(rounds)], capture_output=True, text=True,
                          check=True).stdout
     for line in out.splitlines():
-        name, unit, ours, goal, met = line.split("\t")
-        print(LINE % (name, unit, ours, "-", "-", goal, met))
+        name, unit, ours, before, goal, met = line.split("\t")
+        print(LINE % (name, unit, ours, before, "before", goal, met))
 
 
 def main():

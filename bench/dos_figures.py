@@ -12,15 +12,18 @@ out), divided by the times the step is repeated:
   child     a launch of an empty child and back, the viewer swapped to the
             swap file, against none
 
-Beside them the bytes a real disk pays for: the book file read at start
-(the trailer and the image) and the swap file written for a child (what
-the child sees free with the viewer swapped out, less what it sees with the
-viewer resident: the region the swap-out moves).
+Then the least free memory in which the 7-block book opens, pages to its
+end and back and starts a child (DOSBox's LOADFIX holding the rest), and
+the bytes a real disk pays for: the book file read at start (the trailer
+and the image, each byte once) and the swap file written for a child (its
+size as a child, COMMAND.COM's DIR, lists it). Each row also shows the
+figure of the programs before this work.
 
 Usage: dos_figures.py BUILD_DIR [ROUNDS]   (rows for bench_table.py; nothing
 when DOSBox or the DOS programs are missing)
 """
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -36,6 +39,7 @@ sys.path.insert(0, HERE)
 import dos_harness as dos  # noqa: E402
 from dos_harness import Text  # noqa: E402
 import terminal_figures  # noqa: E402
+import test_launch  # noqa: E402
 
 CYCLES = (3000, 8000)
 PARALLEL = 3
@@ -47,6 +51,31 @@ MESSAGE_SECONDS = 1.5                 # the search miss's message
 EMPTY_COM = bytes([0xB8, 0x00, 0x4C, 0xCD, 0x21])   # mov ax, 4C00h; int 21h
 QUIT = ["q", "Y"]
 SEARCH = ["f", Text(ABSENT), "Enter"]
+FREE_GOAL_KB = 300
+
+# The same figures of the programs before the work on their speed and
+# memory (commit 5fba22c), medians of 5 rounds of this benchmark.
+BEFORE = {
+    "DOS SAMPLE.EXE start to first screen, 3000 cycles": 0.254,
+    "DOS SAMPLE.EXE start to first screen, 8000 cycles": 0.096,
+    "DOS 7-block book start to first screen, 3000 cycles": 2.410,
+    "DOS 7-block book start to first screen, 8000 cycles": 0.898,
+    "DOS 7-block book PgDn, 3000 cycles": 0.080,
+    "DOS 7-block book PgDn, 8000 cycles": 0.032,
+    "DOS 7-block book End (then Home), 3000 cycles": 0.078,
+    "DOS 7-block book End (then Home), 8000 cycles": 0.030,
+    "DOS 7-block book Alt+C, 3000 cycles": 0.083,
+    "DOS 7-block book Alt+C, 8000 cycles": 0.031,
+    "DOS 7-block book search miss, 3000 cycles": 25.007,
+    "DOS 7-block book search miss, 8000 cycles": 9.345,
+    "DOS 7-block book search hit on its last line, 3000 cycles": 24.688,
+    "DOS 7-block book search hit on its last line, 8000 cycles": 9.290,
+    "DOS 7-block book child and back, swap file, 3000 cycles": 0.601,
+    "DOS 7-block book child and back, swap file, 8000 cycles": 0.253,
+    "DOS 7-block book file read at start": 488469,
+    "DOS free memory a 7-block book needs": 542.7,
+    "DOS swap file written for a child, 7-block book": 552960,
+}
 
 # (name, goal in seconds at 3000 cycles or None, program, steps, baseline steps, divisor, less)
 FIGURES = [
@@ -64,21 +93,24 @@ FIGURES = [
 ]
 
 
-def book_source():
+def book_source(launch_line="[X:EMPTY.COM]Run an empty child", count=BOOK_LINES):
     """About 10500 lines of English prose in 7 full blocks; a launch line
-    (an empty child) first and a line found nowhere else last."""
+    first and a line found nowhere else last."""
     words = " ".join(terminal_figures.book_lines()[:4000]).split()
     wrapped = textwrap.wrap(" ".join(words), 78)
-    lines = ["[X:EMPTY.COM]Run an empty child"]
-    lines += [wrapped[i % len(wrapped)] for i in range(BOOK_LINES - 2)] + [LAST]
+    lines = [launch_line] + [wrapped[i % len(wrapped)] for i in range(count - 2)] + [LAST]
     return "@title Seven blocks\n@output file\n" + "\n".join(lines) + "\n"
 
 
-def make_book(build, folder):
-    source = os.path.join(folder, "big.book")
+def keyfeed(build):
+    return os.path.join(build, "tests", "dos", "KEYFEED.COM")
+
+
+def make_book(build, folder, text=None, name="BIG"):
+    source = os.path.join(folder, name + ".book")
     with open(source, "w") as f:
-        f.write(book_source())
-    exe = os.path.join(folder, "BIG.EXE")
+        f.write(text or book_source())
+    exe = os.path.join(folder, name + ".EXE")
     subprocess.run([os.path.join(build, "bookpack"), source, "-o", exe,
                     "--engine", os.path.join(build, "dos", "bare", "BOOKVIEW.EXE")], check=True,
                    capture_output=True)
@@ -96,7 +128,7 @@ def image_bytes(exe):
 def one_run(build, files, program, steps, cycles, ems=False):
     """Seconds of one DOSBox run; a run that hangs is tried again."""
     for _ in range(3):
-        result = dos.run_dos(os.path.join(build, "tests", "dos", "KEYFEED.COM"), "C:\\" + program, steps,
+        result = dos.run_dos(keyfeed(build), "C:\\" + program, steps,
                              files, ems=ems, cycles="fixed %d" % cycles, timeout=120)
         try:
             if result.ending == "N":
@@ -125,34 +157,70 @@ def timings(build, files, rounds):
     return runs
 
 
-def swap_bytes(build):
-    """The region the swap-out writes: free swapped out less free resident."""
-    sys.path.insert(0, os.path.join(HERE, "..", "tests", "dos"))
-    import test_launch
+def swap_bytes(build, folder):
+    """The swap file's size while a child runs from the 7-block book: the
+    child is COMMAND.COM listing it."""
+    source = book_source("[X:Z:\\COMMAND.COM /C DIR C:\\LXSWAP1.$$$ > C:\\DIR.TXT]List the swap file",
+                         BOOK_LINES - 10)
+    exe = make_book(build, folder, source, "DIR")
+    result = dos.run_dos(keyfeed(build), "C:\\DIR.EXE", ["x", "Space"] + QUIT, [(exe, "DIR.EXE")], ems=False)
+    try:
+        with open(os.path.join(result.drive_c, "DIR.TXT"), "rb") as f:
+            listing = f.read().decode("cp437")
+    finally:
+        result.cleanup()
+    return int(re.search(r"LXSWAP1 +\$\$\$ +([\d,]+)", listing).group(1).replace(",", ""))
+
+
+def free_needed(build, big):
+    """The least free memory in which the 7-block book opens, is paged to
+    its end and back and starts a child: DOSBox's LOADFIX holds the rest
+    (found by halving, in KB), TESTCHLD.EXE tells what is left."""
     test_launch.BUILD = build
-    free = {}
-    for name, line in (("swapped", "[X:TESTCHLD.EXE]x"), ("resident", "[X -S:TESTCHLD.EXE]x")):
-        workdir = tempfile.mkdtemp(prefix="dos-bench-swap-")
-        source = book_source().replace("[X:EMPTY.COM]Run an empty child", line)
-        files = [(test_launch.child(), "TESTCHLD.EXE"), (test_launch.pack(source, workdir, "BOOK"), "BOOK.EXE")]
-        result = dos.run_dos(os.path.join(build, "tests", "dos", "KEYFEED.COM"), "C:\\BOOK.EXE",
-                             ["x", "Space"] + QUIT, files, ems=False)
+    child = test_launch.child()
+
+    def free_left(hold):
+        result = dos.run_dos(keyfeed(build), "C:\\TESTCHLD.EXE", [], [(child, "TESTCHLD.EXE")], ems=False,
+                             setup=["loadfix -%d" % hold] if hold else [])
         try:
-            free[name] = int(test_launch.child_lines(result.drive_c)[0]["free"])
+            return int(test_launch.child_lines(result.drive_c)[0]["free"]) + len(child) + 512 - 32
         finally:
             result.cleanup()
-            shutil.rmtree(workdir, ignore_errors=True)
-    return free["swapped"] - free["resident"]
+
+    def opens(hold):
+        result = dos.run_dos(keyfeed(build), "C:\\BIG.EXE", ["End", "Home", "x", "Space"] + QUIT,
+                             [(big, "BIG.EXE"), (EMPTY_COM, "EMPTY.COM")], ems=False,
+                             setup=["loadfix -%d" % hold] if hold else [])
+        try:
+            return result.ending == "N" and result.exit_code == 0
+        finally:
+            result.cleanup()
+
+    works, fails = 0, free_left(0) // 1024
+    if not opens(works):
+        return None
+    while fails - works > 1:
+        middle = (works + fails) // 2
+        works, fails = (middle, fails) if opens(middle) else (works, middle)
+    return free_left(works)
 
 
 def figure(runs, name, cycles, base, divisor, less):
     ours = runs[(name, cycles)]
     theirs = runs[(name + " (base)", cycles)] if base is not None else runs[("empty", cycles)]
-    return (statistics.median(ours) - statistics.median(theirs) - less) / divisor, ours, theirs
+    return (statistics.median(ours) - statistics.median(theirs) - less) / divisor
+
+
+def row(name, unit, ours, goal=None, digits=3):
+    """name, unit, figure, the figure before, goal, verdict (tab-separated)."""
+    shown = "-" if ours is None else "%.*f" % (digits, ours)
+    before = BEFORE.get(name)
+    verdict = "" if goal is None else "met" if ours is not None and ours <= goal else "NOT MET"
+    return "\t".join([name, unit, shown, "-" if before is None else "%.*f" % (digits, before),
+                      "-" if goal is None else "<= %g" % goal, verdict])
 
 
 def rows(build, rounds):
-    """name, unit, figure, goal, verdict (tab-separated)."""
     folder = tempfile.mkdtemp(prefix="dos-bench-")
     try:
         big = make_book(build, folder)
@@ -162,13 +230,15 @@ def rows(build, rounds):
         out = []
         for name, goal, _, _, base, divisor, less in FIGURES:
             for cycles in CYCLES:
-                seconds, ours, _ = figure(runs, name, cycles, base, divisor, less)
-                with_goal = goal is not None and cycles == CYCLES[0]
-                out.append("DOS %s, %d cycles\ts\t%.3f\t%s\t%s" % (
-                    name, cycles, seconds, "<= %g" % goal if with_goal else "-",
-                    ("met" if seconds <= goal else "NOT MET") if with_goal else ""))
-        out.append("DOS 7-block book file read at start\tbytes\t%d\t-\t" % (image_bytes(big) + 16))
-        out.append("DOS swap file written for a child, 7-block book\tbytes\t%d\t-\t" % swap_bytes(build))
+                seconds = figure(runs, name, cycles, base, divisor, less)
+                out.append(row("DOS %s, %d cycles" % (name, cycles), "s", seconds,
+                               goal if cycles == CYCLES[0] else None))
+        free = free_needed(build, big)
+        out.append(row("DOS free memory a 7-block book needs", "KB", None if free is None else free / 1024,
+                       FREE_GOAL_KB, 0))
+        out.append(row("DOS 7-block book file read at start", "bytes", image_bytes(big) + 16, None, 0))
+        out.append(row("DOS swap file written for a child, 7-block book", "bytes", swap_bytes(build, folder),
+                       None, 0))
         return out
     finally:
         shutil.rmtree(folder, ignore_errors=True)
