@@ -125,6 +125,38 @@ TEST_F(SearchTest, CaseIsIgnoredForTheLettersAToZOnly)
     }
 }
 
+// The scan matches most lines over their stored bytes: it must find what
+// the line's text (cut at 255 characters) holds, and nothing else.
+TEST_F(SearchTest, ALineIsFoundExactlyWhenItsTextHoldsTheKey)
+{
+    const uint8_t phrase_code = 130;
+    const std::string phrase = reinterpret_cast<const char*>(phrase_of(phrase_code).chars);
+    const std::string phrase_text = phrase.substr(0, phrase_of(phrase_code).length());
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string text;
+        bool found;
+    } cases[] = {
+        {"a key that starts inside a false start", "xaaab", "aab", true},
+        {"a key that repeats its own start", "abababc", "ababc", true},
+        {"across a phrase's end", "x" + std::string(1, char(phrase_code)) + "y", phrase_text + "Y", true},
+        {"a colour code inside the key", "nee\x06" "dle", "needle", true},
+        {"a tab's blanks", "a\tb", "a        b", true},
+        {"not a single letter short", "needl", "needle", false},
+        {"the letters, not in their order", "eldeen", "needle", false},
+        {"up to the 255th character", std::string(249, 'x') + "needle", "needle", true},
+        {"past the 255th character", std::string(250, 'x') + "needle", "needle", false},
+        {"an accented letter is another", "n\x82" "edle", "needle", false},
+    };
+    for (const Case& c : cases) {
+        open_book(book_of({"------", c.line, "------"}));
+        search_for(c.text);
+        run_viewer_until_keys_run_out();
+        EXPECT_EQ(search.next_line == 3, c.found) << c.what;
+    }
+}
+
 TEST_F(SearchTest, RepeatContinuesAfterTheHitLineAndReportsTheEndAtOnce)
 {
     open_book(book_of({"a", "twice: key and key", "b", "key again", "c", "last key"}));

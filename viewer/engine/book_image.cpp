@@ -13,9 +13,11 @@ struct AttachedBook {
 
 AttachedBook image;
 
-// Stored bytes of the current block, [from, to), a run of whole lines.
+// Stored bytes of a block, [from, to): the lines from first_line up to
+// end_line (not included), whose starts ascend.
 struct ReadAhead {
-    int block;             // from 1; 0 when empty
+    uint16_t first_line;
+    uint16_t end_line;     // 0 when empty
     uint16_t from;
     uint16_t to;
     uint8_t bytes[1024];
@@ -151,7 +153,7 @@ void attach_book(const platform::BookParts& parts)
     image.header = parts.header;
     for (int k = 0; k < max_blocks; ++k) image.blocks[k] = parts.blocks[k];
     image.current_block = image.blocks[0];
-    ahead.block = 0;
+    ahead.end_line = 0;
 }
 
 BookHeader& book() { return *image.header; }
@@ -174,14 +176,17 @@ bool read_ahead(int k, uint16_t line)
     const BookHeader& h = *image.header;
     const uint16_t from = h.line_offset[line];
     uint16_t to = from;
+    uint16_t end_line = line;      // the line starting at to
     for (uint32_t n = line + 1u; n <= h.block_last_line[k]; ++n) {
         const uint16_t start = h.line_offset[n];
         if (start <= to || static_cast<uint16_t>(start - from) > sizeof ahead.bytes) break;
         to = start;
+        end_line = static_cast<uint16_t>(n);
     }
     if (to == from) return false;
-    platform::block_copy(image.current_block, from, ahead.bytes, static_cast<uint16_t>(to - from));
-    ahead.block = k + 1;
+    platform::block_copy(image.blocks[k], from, ahead.bytes, static_cast<uint16_t>(to - from));
+    ahead.first_line = line;
+    ahead.end_line = end_line;
     ahead.from = from;
     ahead.to = to;
     return true;
@@ -197,11 +202,9 @@ uint16_t select_block(uint16_t line)
 
 StoredLine stored_text_line(uint16_t line)
 {
-    const int k = block_index(line);
-    image.current_block = image.blocks[k];
+    const bool at_hand = ahead.first_line <= line && line < ahead.end_line;
+    if (!at_hand && !read_ahead(block_index(line), line)) return {nullptr, 0};
     const uint16_t pos = line_start(line);
-    const bool at_hand = ahead.block == k + 1 && ahead.from <= pos && pos < ahead.to;
-    if (!at_hand && !read_ahead(k, line)) return {nullptr, 0};
     const uint8_t* bytes = ahead.bytes + (pos - ahead.from);
     const uint8_t first = bytes[0];
     if (first == attr_picture_marker || first == plain_picture_marker || is_literal(first)) return {nullptr, 0};

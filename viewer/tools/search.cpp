@@ -10,6 +10,7 @@
 #include "viewer/tools/search_state.h"
 #include "viewer/engine/sections.h"
 #include "viewer/tools/status_questions.h"
+#include "viewer/tools/stored_search.h"
 #include "viewer/tools/tools.h"
 
 namespace {
@@ -31,51 +32,6 @@ int text_position(Text haystack, Text needle)
         if (i == n) return start + 1;
     }
     return 0;
-}
-
-// Which of the search key's characters (the first 16 distinct ones) each
-// byte of a stored text line can give to the line's text. A line whose
-// bytes together give fewer cannot hold the key, and is passed over without
-// its text being built.
-struct KeyLetters {
-    uint16_t of[256];
-    uint16_t all;
-};
-
-KeyLetters key_letters;
-
-uint16_t letter_bits(const PString<80>& letters, Text text)
-{
-    uint16_t bits = 0;
-    for (int i = 0; i < text.length(); ++i)
-        for (int j = 0; j < letters.length(); ++j)
-            if (letters[j] == text[i]) bits |= static_cast<uint16_t>(1u << j);
-    return bits;
-}
-
-void learn_key_letters()
-{
-    PString<80> letters{};
-    const Text key = search.search_key;
-    for (int i = 0; i < key.length() && letters.length() < 16; ++i) {
-        const uint8_t ch = key[i];
-        if (letter_bits(letters, Text(&ch, 1)) == 0) letters.push(ch);
-    }
-    key_letters.all = letter_bits(letters, letters);
-    for (int b = 0; b < 256; ++b)
-        key_letters.of[b] = letter_bits(letters, upper_string(byte_text(static_cast<uint8_t>(b))));
-}
-
-bool may_hold_key(uint16_t line)
-{
-    const StoredLine stored = stored_text_line(line);
-    uint16_t bits = 0;
-    for (uint16_t i = 0; i < stored.count; ++i) {
-        const uint8_t b = stored.bytes[i];
-        if (b == end_of_line) return (bits & key_letters.all) == key_letters.all;
-        bits |= key_letters.of[b];
-    }
-    return true;
 }
 
 void ask_scope()
@@ -130,15 +86,15 @@ enum class ScanEnd : uint8_t { hit, miss, abandoned };
 ScanEnd scan(uint16_t start, uint16_t& hit_line, int& hit_position)
 {
     fast_write(1, view.screen_rows, view.prompt_attr, " Searching (    ) ");
-    learn_key_letters();
+    learn_search_key(search.search_key);
     for (uint32_t n = start; n <= line_range.range_last; ++n) {
         const uint16_t line = static_cast<uint16_t>(n);
         if (line % poll_interval == 0 && !(search.search_repeat && line == start)) {
             if (esc_waiting()) return ScanEnd::abandoned;
             show_progress(line);
         }
-        if (!may_hold_key(line)) continue;
-        const int position = text_position(upper_string(line_text(line, false)), search.search_key);
+        int position = stored_key_position(line);
+        if (position < 0) position = text_position(upper_string(line_text(line, false)), search.search_key);
         if (position > 0) {
             hit_line = line;
             hit_position = position;
