@@ -51,6 +51,7 @@ MESSAGE_SECONDS = 1.5                 # the search miss's message
 EMPTY_COM = bytes([0xB8, 0x00, 0x4C, 0xCD, 0x21])   # mov ax, 4C00h; int 21h
 QUIT = ["q", "Y"]
 SEARCH = ["f", Text(ABSENT), "Enter"]
+COMMON_SEARCH = ["f", Text("recieve the"), "Enter"]   # its letters are in most lines
 FREE_GOAL_KB = 300
 
 # The same figures of the programs before the work on their speed and
@@ -68,6 +69,8 @@ BEFORE = {
     "DOS 7-block book Alt+C, 8000 cycles": 0.031,
     "DOS 7-block book search miss, 3000 cycles": 25.007,
     "DOS 7-block book search miss, 8000 cycles": 9.345,
+    "DOS 7-block book search miss, a key of common letters, 3000 cycles": 25.244,
+    "DOS 7-block book search miss, a key of common letters, 8000 cycles": 9.446,
     "DOS 7-block book search hit on its last line, 3000 cycles": 24.688,
     "DOS 7-block book search hit on its last line, 8000 cycles": 9.290,
     "DOS 7-block book child and back, swap file, 3000 cycles": 0.601,
@@ -87,6 +90,8 @@ FIGURES = [
     ("7-block book Alt+C", 0.05, "BIG.EXE", ["Alt+C"] * REPEATS + QUIT, QUIT, REPEATS, 0),
     ("7-block book search miss", 3.0, "BIG.EXE", SEARCH + ["Enter"] + QUIT, SEARCH + ["Esc"] + QUIT, 1,
      MESSAGE_SECONDS),
+    ("7-block book search miss, a key of common letters", 3.0, "BIG.EXE",
+     COMMON_SEARCH + ["Enter"] + QUIT, COMMON_SEARCH + ["Esc"] + QUIT, 1, MESSAGE_SECONDS),
     ("7-block book search hit on its last line", 3.0, "BIG.EXE",
      ["f", Text(LAST), "Enter", "Enter"] + QUIT, ["f", Text(LAST), "Enter", "Esc"] + QUIT, 1, 0),
     ("7-block book child and back, swap file", 0.3, "BIG.EXE", ["x", "Space"] + QUIT, QUIT, 1, 0),
