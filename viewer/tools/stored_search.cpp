@@ -1,5 +1,6 @@
-// The text each byte value stands for, and a KMP match over that text that
-// passes over whole bytes while no match is under way.
+// The key's letters as a filter, the text each byte value stands for, and a
+// KMP match over that text that passes over whole bytes while no match is
+// under way.
 #include "viewer/tools/stored_search.h"
 #include "common/book_codes.h"
 #include "console/line_editor.h"
@@ -13,6 +14,11 @@ constexpr int line_capacity = 255;   // what line_text keeps of a line
 constexpr uint8_t needs_match = 0xFF;
 
 struct LearntKey {
+    // Which of the key's first 16 distinct characters each byte value's
+    // text holds; all of them. A line whose bytes together give fewer
+    // cannot hold the key.
+    uint16_t letters_of[256];
+    uint16_t all_letters;
     // The upper-cased text of each byte value: chars[from[b]] up to
     // chars[from[b + 1]]. At most a phrase (6) for 128 codes, a tab's 8
     // blanks and one each for the rest.
@@ -30,13 +36,29 @@ struct LearntKey {
 
 LearntKey learnt;
 
+uint16_t letter_bits(Text letters, Text text)
+{
+    uint16_t bits = 0;
+    for (int i = 0; i < text.length(); ++i)
+        for (int j = 0; j < letters.length(); ++j)
+            if (letters[j] == text[i]) bits |= static_cast<uint16_t>(1u << j);
+    return bits;
+}
+
 void learn_texts(Text key)
 {
+    PString<16> letters{};
+    for (int i = 0; i < key.length() && letters.length() < 16; ++i) {
+        const uint8_t ch = key[i];
+        if (letter_bits(letters, Text(&ch, 1)) == 0) letters.push(ch);
+    }
+    learnt.all_letters = letter_bits(letters, letters);
     uint16_t at = 0;
     for (int b = 0; b < 256; ++b) {
         const String255 text = upper_string(byte_text(static_cast<uint8_t>(b)));
         learnt.from[b] = at;
         learnt.skip[b] = static_cast<uint8_t>(text.length());
+        learnt.letters_of[b] = letter_bits(letters, text);
         for (int i = 0; i < text.length() && at < sizeof learnt.chars; ++i) {
             learnt.chars[at++] = text[i];
             if (text[i] == key[0]) learnt.skip[b] = needs_match;
@@ -60,6 +82,16 @@ void learn_fall_backs(Text key)
         if (key[i] == key[k]) ++k;
         learnt.fall_back[i] = k;
     }
+}
+
+bool may_hold_key(const StoredLine& stored)
+{
+    uint16_t bits = 0;
+    for (const uint8_t* p = stored.bytes; p != stored.bytes + stored.count; ++p) {
+        if (*p == end_of_line) return (bits & learnt.all_letters) == learnt.all_letters;
+        bits |= learnt.letters_of[*p];
+    }
+    return true;
 }
 
 int match(const StoredLine& stored)
@@ -102,5 +134,6 @@ int stored_key_position(uint16_t line)
 {
     if (learnt.length == 0) return -1;   // never found, as text_position has it
     const StoredLine stored = stored_text_line(line);
-    return stored.count == 0 ? -1 : match(stored);
+    if (stored.count == 0) return -1;
+    return may_hold_key(stored) ? match(stored) : 0;
 }

@@ -1,8 +1,10 @@
 // The search's fast way through a text line: over its stored bytes, read
-// ahead into near memory, without building the line's text. The bytes are
-// matched as they stand for text (a tab's blanks, a phrase's letters, case
-// folded for a..z), within the 255 characters line_text keeps; a byte whose
-// text lacks the key's first character is passed over whole.
+// ahead into near memory, without building the line's text. A line whose
+// bytes cannot give every character of the key is passed over at once; the
+// others are matched as their bytes stand for text (a tab's blanks, a
+// phrase's letters, case folded for a..z), within the 255 characters
+// line_text keeps, a byte whose text lacks the key's first character passed
+// over whole.
 #pragma once
 #include <cstdint>
 #include "common/pstring.h"
