@@ -15,6 +15,10 @@ with their minimum and maximum (a warm-up round not counted).
   test_launch       the memory a DOS child sees free under the swapped-out
                     viewer, the resident one and runpick (beside what it sees
                     started alone); in DOSBox, left out when it is missing
+  dos_figures       the DOS programs' start, paging, search and child
+                    times in DOSBox at 3000 and 8000 fixed cycles (beside
+                    the goals at 3000), the book file's bytes read at start
+                    and the swap file's bytes written for a child
 
 Usage: bench_table.py BUILD_DIR [ROUNDS]   (ROUNDS defaults to 5)
 """
@@ -33,6 +37,7 @@ LINE = "%-44s %-10s %-22s %-22s %-14s %-20s %s"
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 DOS_SIZES = os.path.join(ROOT, "programs", "dos", "dos_sizes.py")
 DOS_LAUNCH = os.path.join(ROOT, "tests", "dos", "test_launch.py")
+DOS_SPEED = os.path.join(ROOT, "bench", "dos_figures.py")
 
 
 def spread(values, digits=2):
@@ -123,6 +128,15 @@ def dos_launch_table(build):
         print(LINE % (name, unit, ours, theirs, other, "-", ""))
 
 
+def dos_speed_table(build, rounds):
+    """The DOS times in DOSBox with fixed cycles, each beside its goal."""
+    out = subprocess.run([sys.executable, DOS_SPEED, build, str(rounds)], capture_output=True, text=True,
+                         check=True).stdout
+    for line in out.splitlines():
+        name, unit, ours, before, goal, met = line.split("\t")
+        print(LINE % (name, unit, ours, before, "before", goal, met))
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
@@ -132,6 +146,7 @@ def main():
     packing_table(build, rounds)
     dos_table(build)
     dos_launch_table(build)
+    dos_speed_table(build, rounds)
     print("Medians [min-max] of %d rounds after a warm-up; the book has %d lines in %d blocks; "
           "per Down the mean of %d presses; a start the median of %d." %
           (rounds, lines, blocks, terminal_figures.PRESSES, terminal_figures.STARTS))

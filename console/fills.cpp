@@ -47,9 +47,8 @@ void clear_area(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t fg, uint
 
 void fill_area(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t fg, uint8_t bg, uint8_t ch)
 {
-    paint_area(x1, y1, x2, y2, fg, bg);
     const PString<255> run = char_string(ch, width_of(x1, x2));
-    for (int row = y1; row <= y2; ++row) write_chars(x1, static_cast<uint8_t>(row), run);
+    for (int row = y1; row <= y2; ++row) fast_write(x1, static_cast<uint8_t>(row), make_attr(fg, bg), run);
 }
 
 void write_colored(uint8_t col, uint8_t row, uint8_t fg, uint8_t bg, Text text)

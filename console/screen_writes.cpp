@@ -78,10 +78,25 @@ RegionRow region_row(uint8_t x1, uint8_t y1, uint8_t x2, int y)
 
 } // namespace
 
+// Without the retrace wait the cells are made in a buffer of a row and
+// copied into the screen in one go.
 void fast_write(uint8_t col, uint8_t row, uint8_t attr, Text text)
 {
     uint16_t at = cell_offset(col, row);
-    for (int i = 0; i < text.length(); ++i, at += 2) put_cell(at, text[i], attr);
+    if (screen.snow_wait) {
+        for (int i = 0; i < text.length(); ++i, at += 2) put_cell(at, text[i], attr);
+        return;
+    }
+    uint8_t cells[2 * screen_width];
+    for (int i = 0; i < text.length();) {
+        uint16_t n = 0;
+        for (; n < sizeof cells && i < text.length(); n += 2, ++i) {
+            cells[n] = text[i];
+            cells[n + 1] = attr;
+        }
+        platform::video_copy_in(screen.screen_base, at, cells, n);
+        at = static_cast<uint16_t>(at + n);
+    }
 }
 
 void write_chars(uint8_t col, uint8_t row, Text text)

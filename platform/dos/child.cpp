@@ -5,6 +5,7 @@
 // took over are handed back around the child, so Ctrl+Break and critical
 // errors while it runs are its own.
 #include "platform/arena.h"
+#include "platform/dos/book_blocks.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/start.h"
 #include "platform/exec.h"
@@ -82,7 +83,9 @@ uint16_t run_swapped_out(uint8_t medium, uint32_t size, uint16_t handle, const u
     run.size = size;
     run.handle = handle;
     run.frame = static_cast<uint16_t>((reinterpret_cast<uintptr_t>(ems_frame) + (uint32_t{data_segment} << 4)) >> 4);
-    return run_child(dos_swap_run, path, arguments);
+    const uint16_t result = run_child(dos_swap_run, path, arguments);
+    forget_book_blocks();
+    return result;
 }
 
 } // namespace platform

@@ -1,27 +1,57 @@
-// A text block on DOS: it lies outside the data segment and is read through
-// this one far accessor. A checked build stops at any read past the block.
+// A text block on DOS: it lies outside the data segment, when it is in
+// memory at all, and is read through this one far accessor, which first
+// has a block that is not in memory read from the book's file. A checked
+// build stops at any read past the block.
 #pragma once
 #include <cstdint>
 #include "platform/dos/far.h"
 
 namespace platform {
 
-struct BlockRef {
+struct FarBlock {
+    uint16_t segment;    // 0 while the block is not in memory
     uint16_t offset;
-    uint16_t segment;
     uint16_t size;
 };
+using BlockRef = FarBlock*;
+
+// Reads the block from the book's file into memory; a block that cannot be
+// read back whole ends the program with a message.
+void load_block(FarBlock* block);
 
 #ifdef BOOKVIEW_DOS_CHECKED
 [[noreturn]] void block_read_fault(uint16_t pos);
 #endif
 
-inline uint8_t block_read(BlockRef block, uint16_t pos)
+[[gnu::always_inline]] inline uint8_t block_read(BlockRef block, uint16_t pos)
 {
 #ifdef BOOKVIEW_DOS_CHECKED
-    if (pos >= block.size) block_read_fault(pos);
+    if (pos >= block->size) block_read_fault(pos);
 #endif
-    return dos::peek(block.segment, static_cast<uint16_t>(block.offset + pos));
+    if (block->segment == 0) load_block(block);
+    return dos::peek(block->segment, static_cast<uint16_t>(block->offset + pos));
+}
+
+// Words at a time: rep movsw from the block's segment, then the odd byte.
+inline void block_copy(BlockRef block, uint16_t pos, uint8_t* to, uint16_t count)
+{
+#ifdef BOOKVIEW_DOS_CHECKED
+    if (count > block->size || pos > block->size - count) block_read_fault(pos);
+#endif
+    if (block->segment == 0) load_block(block);
+    uint32_t from = static_cast<uint16_t>(block->offset + pos);
+    uint32_t into = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(to));
+    uint32_t n = count;
+    asm volatile("pushw %%ds\n\t"
+                 "movw %w3, %%ds\n\t"
+                 "shrw $1, %%cx\n\t"
+                 "rep movsw\n\t"
+                 "adcw %%cx, %%cx\n\t"
+                 "rep movsb\n\t"
+                 "popw %%ds"
+                 : "+S"(from), "+D"(into), "+c"(n)
+                 : "r"(block->segment)
+                 : "cc", "memory");
 }
 
 } // namespace platform

@@ -1,10 +1,10 @@
 // Working memory and swap storage on DOS. The window heap lives in the data
 // segment. A swap saves the program itself above the resident stub: from
-// _swap_boundary in the code to the end of the program's memory block (the
-// data segment, its stack and heap, the book blocks above it). The swap file
-// goes to the root of a hard disk that can take it, the current drive when
-// it is one, else C: when that is one, else the current drive; expanded
-// memory is the EMS driver's (int 67h).
+// _swap_boundary in the code to the end of the data segment (its stack and
+// heap; the book blocks above it are read from the book again). The swap
+// file goes to the root of a hard disk that can take it, the current drive
+// when it is one, else C: when that is one, else the current drive;
+// expanded memory is the EMS driver's (int 67h).
 #include "platform/arena.h"
 #include "platform/dos/clock.h"
 #include "platform/dos/dos.h"
@@ -13,6 +13,7 @@
 #include "platform/host/arena_parts.h"
 
 extern "C" char _swap_boundary[];   // from the linker script
+extern "C" char _data_paragraphs[];   // from the linker script
 
 namespace platform {
 
@@ -102,10 +103,12 @@ uint8_t* arena_base()
     return from_data_segment((uint32_t{code_segment()} << 4) + reinterpret_cast<uintptr_t>(_swap_boundary));
 }
 
+// The end of the data segment: the book's blocks above it are read from the
+// book's file again after a child, not swapped.
 uint8_t* heap_top()
 {
-    const uint16_t block = peek_word(static_cast<uint16_t>(psp() - 1), 3);
-    return from_data_segment(uint32_t{static_cast<uint16_t>(psp() + block)} << 4);
+    const auto end = static_cast<uint16_t>(data_segment + reinterpret_cast<uintptr_t>(_data_paragraphs));
+    return from_data_segment(uint32_t{end} << 4);
 }
 
 uint16_t swap_root(char* buffer, uint16_t capacity)

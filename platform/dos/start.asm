@@ -25,7 +25,10 @@ start_386:
     mov di, _bss_start
     mov cx, _bss_end
     sub cx, di
-    xor al, al
+    xor ax, ax
+    shr cx, 1                   ; words (8086 code), then the odd byte
+    rep stosw
+    adc cx, cx
     rep stosb
     mov [dos_psp_segment], bx
     movzx esp, sp

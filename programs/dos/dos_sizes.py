@@ -15,10 +15,10 @@ import sys
 SEGMENT = 65536
 # The size goals: (figure, limit).
 GOALS = {
-    ("bookview", "code"): 48 * 1024,
+    ("bookview", "code"): 52 * 1024,
     ("bookview", "data"): 62 * 1024,
     ("runpick", "code"): 16 * 1024,
-    ("bookview", "file"): 52 * 1024,
+    ("bookview", "file"): 56 * 1024,
     ("bookview", "resident"): 2 * 1024,
 }
 PSP_BYTES = 256

@@ -99,8 +99,10 @@ TEST_F(SearchTest, TheHighlightFollowsTheDisplayRules)
         {"past column 80", std::string(75, 'x') + "needle", "needle", 0, span(78, 79)},
         {"a picture line", std::string("\0n\1e\2d\1l\1e\1", 11), "needle", 0, span(1, 6)},
     };
+    // A line after the hit's: the hit's line is then read as the search
+    // reads most lines, ahead from its block, not as a block's last line.
     for (const Case& c : cases) {
-        open_book(book_of({"------", c.line}, [](BookHeader& h) {
+        open_book(book_of({"------", c.line, "------"}, [](BookHeader& h) {
             h.left_margin = 2;
             h.hidden_char = '#';
         }));
@@ -120,6 +122,38 @@ TEST_F(SearchTest, CaseIsIgnoredForTheLettersAToZOnly)
         search_for(text);
         run_viewer_until_keys_run_out();
         EXPECT_EQ(search.next_line, 3) << text;
+    }
+}
+
+// The scan matches most lines over their stored bytes: it must find what
+// the line's text (cut at 255 characters) holds, and nothing else.
+TEST_F(SearchTest, ALineIsFoundExactlyWhenItsTextHoldsTheKey)
+{
+    const uint8_t phrase_code = 130;
+    const std::string phrase = reinterpret_cast<const char*>(phrase_of(phrase_code).chars);
+    const std::string phrase_text = phrase.substr(0, phrase_of(phrase_code).length());
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string text;
+        bool found;
+    } cases[] = {
+        {"a key that starts inside a false start", "xaaab", "aab", true},
+        {"a key that repeats its own start", "abababc", "ababc", true},
+        {"across a phrase's end", "x" + std::string(1, char(phrase_code)) + "y", phrase_text + "Y", true},
+        {"a colour code inside the key", "nee\x06" "dle", "needle", true},
+        {"a tab's blanks", "a\tb", "a        b", true},
+        {"not a single letter short", "needl", "needle", false},
+        {"the letters, not in their order", "eldeen", "needle", false},
+        {"up to the 255th character", std::string(249, 'x') + "needle", "needle", true},
+        {"past the 255th character", std::string(250, 'x') + "needle", "needle", false},
+        {"an accented letter is another", "n\x82" "edle", "needle", false},
+    };
+    for (const Case& c : cases) {
+        open_book(book_of({"------", c.line, "------"}));
+        search_for(c.text);
+        run_viewer_until_keys_run_out();
+        EXPECT_EQ(search.next_line == 3, c.found) << c.what;
     }
 }
 

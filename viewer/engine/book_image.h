@@ -85,3 +85,17 @@ bool next_element(LineCursor& cursor, Element& element);
 // The line's plain text, cut at 255 characters; empty beyond line_count.
 // Without keep_codes the colour codes are dropped.
 String255 line_text(uint16_t line, bool keep_codes);
+
+// What one byte of a text line adds to its line_text without codes: itself,
+// a tab's blanks, a phrase's letters, nothing for a colour code.
+String255 byte_text(uint8_t byte);
+
+// The stored bytes of a text line from its start, read ahead a run of lines
+// at a time into a near buffer: count bytes at bytes, which hold the line's
+// end byte unless the line runs on past them. Count 0 for a picture or
+// literal line, a block's last line, or one whose bytes are not at hand.
+struct StoredLine {
+    const uint8_t* bytes;
+    uint16_t count;
+};
+StoredLine stored_text_line(uint16_t line);

@@ -1,6 +1,6 @@
 // Book lines on the text rows: margin, colour codes, picture runs, phrases,
-// the sideways scroll and the edge markers, drawn element by element
-// straight into the screen.
+// the sideways scroll and the edge markers, drawn element by element into
+// the row's cells, which then go to the screen in one go.
 #include "viewer/engine/page_display.h"
 #include "common/phrase_table.h"
 #include "console/fills.h"
@@ -21,6 +21,7 @@ struct RowDraw {
     bool marked;
     uint8_t attr;   // the drawing attribute
     int col;        // where the next element goes
+    uint8_t cells[2 * last_column];   // character and attribute of each column
 };
 
 bool is_marked(uint16_t line)
@@ -28,16 +29,26 @@ bool is_marked(uint16_t line)
     return view.mark_on && view.mark_first <= line && line <= view.mark_last;
 }
 
-void put_copies(const RowDraw& d, int col, uint8_t attr, uint8_t ch, int count)
+[[gnu::always_inline]] inline void put_cell(RowDraw& d, int col, uint8_t attr, uint8_t ch)
 {
-    if (count > 0) fast_write(static_cast<uint8_t>(col), d.row, attr, char_string(ch, static_cast<uint8_t>(count)));
+    if (col < 1 || col > last_column) return;
+    d.cells[2 * (col - 1)] = ch;
+    d.cells[2 * (col - 1) + 1] = attr;
 }
 
-void put_char(const RowDraw& d, int col, uint8_t ch)
+void put_copies(RowDraw& d, int col, uint8_t attr, uint8_t ch, int count)
 {
-    const uint8_t one[1] = {ch};
-    fast_write(static_cast<uint8_t>(col), d.row, d.attr, Text(one, 1));
+    for (int i = 0; i < count; ++i) put_cell(d, col + i, attr, ch);
 }
+
+void put_char(RowDraw& d, int col, uint8_t ch) { put_cell(d, col, d.attr, ch); }
+
+void put_text(RowDraw& d, int col, Text text)
+{
+    for (int i = 0; i < text.length(); ++i) put_cell(d, col + i, d.attr, text[i]);
+}
+
+void show_row(const RowDraw& d) { restore_region(1, d.row, last_column, d.row, d.cells); }
 
 uint8_t run_attr(const RowDraw& d, const Element& run)
 {
@@ -88,7 +99,7 @@ bool skip_hidden_columns(RowDraw& d, int w)
     } else if (straddling.kind == element_phrase) {
         // A phrase keeps its visible letters; blanks would lose text.
         const Text phrase = phrase_of(straddling.byte);
-        fast_write(1, d.row, d.attr, Text(phrase.chars + phrase.length() - (d.col - 1), static_cast<uint8_t>(tail)));
+        put_text(d, 1, Text(phrase.chars + phrase.length() - (d.col - 1), static_cast<uint8_t>(tail)));
     } else {
         put_copies(d, 1, d.attr, ' ', tail);
     }
@@ -120,7 +131,7 @@ bool draw_elements(RowDraw& d)
             // A phrase is drawn whole or not at all; one that does not fit
             // ends the row, whose rest is then cleared.
             if (d.col + e.width - 1 > last_column) return true;
-            fast_write(static_cast<uint8_t>(d.col), d.row, d.attr, phrase_of(e.byte));
+            put_text(d, d.col, phrase_of(e.byte));
             d.col += e.width;
             break;
         default:
@@ -144,6 +155,7 @@ void render_line(uint16_t line, uint8_t row)
     d.attr = d.marked ? view.mark_attr : view.normal_attr;
     if (line > book().line_count && !view.text_menu_drawing) {
         put_copies(d, 1, d.attr, ' ', last_column);
+        show_row(d);
         return;
     }
     d.cursor = open_line(line, view.normal_attr);
@@ -153,7 +165,7 @@ void render_line(uint16_t line, uint8_t row)
     bool overflow = false;
     if (view.column_offset == 0) {
         d.col = start + 1;
-        if (!picture) fast_write(1, row, d.attr, view.margin_blanks);
+        if (!picture) put_text(d, 1, view.margin_blanks);
         overflow = draw_elements(d);
     } else if (skip_hidden_columns(d, start)) {
         // What shows of the margin is already drawn, as blanks before col.
@@ -164,6 +176,7 @@ void render_line(uint16_t line, uint8_t row)
     if (d.col <= last_column) put_copies(d, d.col, d.attr, ' ', columns_left(d.col));
     if (overflow) put_char(d, last_column, right_marker);
     if (view.column_offset > 0) put_char(d, 1, left_marker);
+    show_row(d);
 }
 
 void render_page()

@@ -13,6 +13,7 @@
 #include "viewer/tools/search_state.h"
 #include "viewer/engine/sections.h"
 #include "viewer/tools/status_questions.h"
+#include "viewer/tools/stored_search.h"
 #include "viewer/tools/tools.h"
 
 namespace {
@@ -88,13 +89,15 @@ enum class ScanEnd : uint8_t { hit, miss, abandoned };
 ScanEnd scan(uint16_t start, uint16_t& hit_line, int& hit_position)
 {
     fast_write(1, view.screen_rows, view.prompt_attr, " Searching (    ) ");
+    learn_search_key(search.search_key);
     for (uint32_t n = start; n <= line_range.range_last; ++n) {
         const uint16_t line = static_cast<uint16_t>(n);
         if (line % poll_interval == 0 && !(search.search_repeat && line == start)) {
             if (esc_waiting()) return ScanEnd::abandoned;
             show_progress(line);
         }
-        const int position = text_position(upper_string(line_text(line, false)), search.search_key);
+        int position = stored_key_position(line);
+        if (position < 0) position = text_position(upper_string(line_text(line, false)), search.search_key);
         if (position > 0) {
             hit_line = line;
             hit_position = position;
