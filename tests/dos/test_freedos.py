@@ -15,6 +15,7 @@ Exits 77 (skipped) with the reason where the boot floppy or the emulators
 are missing.
 """
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -56,6 +57,10 @@ def launch_book(launch_line):
     lines += ["Filler line %d of the first page." % n for n in range(1, 31)]
     lines += [launch_line, "A line under the launch line."]
     lines += ["More text %d." % n for n in range(1, 20)]
+    return pack(lines)
+
+
+def pack(lines):
     folder = tempfile.mkdtemp(prefix="fd-book-")
     try:
         src = os.path.join(folder, "b.book")
@@ -74,6 +79,19 @@ def book_of(launch_line):
     return lambda: launch_book(launch_line)
 
 
+def long_book():
+    """Three blocks of words the phrase table packs badly: a search through
+    them takes a while."""
+    rng = random.Random(7)
+    letters = "bcdfghjklmnpqrstvwxz"
+    lines = ["@title Three blocks", "@output file"]
+    for chapter in range(1, 4):
+        lines.append("@section Chapter %d" % chapter)
+        lines += ["%d.%04d %s" % (chapter, n, " ".join("".join(rng.choice(letters) for _ in range(6))
+                                                        for _ in range(8))) for n in range(1, 941)]
+    return pack(lines)
+
+
 @dataclass
 class Run:
     name: str
@@ -83,9 +101,10 @@ class Run:
     exit: int = 0
     dosbox: bool = True          # screens compared with DOSBox's for the same keys
     texts: dict = field(default_factory=dict)   # snapshot -> texts it holds (in place of DOSBox's)
+    absent: dict = field(default_factory=dict)  # snapshot -> texts it must not hold
     same: dict = field(default_factory=dict)    # snapshot -> an earlier one it equals
     left: str = "dosbox"         # the screen left: "dosbox", "cleared" or "" (not checked)
-    child: str = ""              # what TESTCHLD saw: "swapped", "resident", "none" or "" (not run)
+    child: str = ""              # TESTCHLD ran alone, or "swapped" or "resident" under the viewer
 
 
 def sample():
@@ -152,6 +171,36 @@ BOOTS = {
              "Enter", Snap("READONLY"), "Esc", "Esc", "Y"],
             files=[(book_of("[X:TESTCHLD.EXE]Run the child"), "BOOK.EXE")], dosbox=False,
             texts={"PAGE": ["Filler line 1 "], "READONLY": ["Cannot create A:\\OUT.TXT: "]}, left=""),
+    ],
+    # A real Ctrl+Break (DOSBox cannot raise one): the program ends at once
+    # with 255 and leaves the screen cleared; a break in a child is the
+    # child's and the viewer goes on.
+    "break": [
+        Run("Ctrl+Break on the page", "BOOK.EXE", [Snap("MENU"), "Enter", Snap("PAGE"), "Ctrl+Break"],
+            files=[(sample, "BOOK.EXE")], exit=255, dosbox=False, texts={"PAGE": ["Welcome"]}, left="cleared"),
+        Run("Ctrl+Break in a question", "BOOK.EXE", [Snap("PAGE"), "Esc", Snap("ASK"), "Ctrl+Break"],
+            files=[(book_of("[X:TESTCHLD.EXE]Run the child"), "BOOK.EXE")], exit=255, dosbox=False,
+            texts={"PAGE": ["Filler line 1 "], "ASK": ["Quit? (Y/N)"]}, left="cleared"),
+        Run("Ctrl+Break during a search", "BOOK.EXE",
+            [Snap("MENU"), "Enter", Snap("PAGE"), "F", Text("zzqx"), "Enter", "Ctrl+Break"],
+            files=[(long_book, "BOOK.EXE")], exit=255, dosbox=False, texts={"PAGE": ["1.0001 "]}, left="cleared"),
+        Run("Ctrl+Break in RUNPICK", "RUNPICK.EXE", [Snap("MENU"), "Ctrl+Break"],
+            files=[(lambda: built("dos", "RUNPICK.EXE"), "RUNPICK.EXE"), (sample, "SAMPLE.EXE")], exit=255,
+            dosbox=False, texts={"MENU": ["SAMPLE.EXE"]}, left="cleared"),
+        Run("Ctrl+Break in a child", "BOOK.EXE 5",
+            [Snap("START"), "PgDn", Snap("BEFORE"), "x", Snap("PAUSED"), "Ctrl+Break", Snap("PROMPT"), "Space",
+             Snap("AFTER"), "q"],
+            files=[(book_of("[X:C:\\COMMAND.COM /C PAUSE]Pause"), "BOOK.EXE")], dosbox=False,
+            texts={"START": ["Filler line 1 "], "BEFORE": ["Pause"], "PAUSED": ["Press any key to continue"],
+                   "PROMPT": ["Press any key to return to text viewer"]}, same=CHILD_BACK, left=""),
+        Run("Ctrl+Break in a nested viewer", "BOOK.EXE 5",
+            [Snap("START"), "PgDn", Snap("BEFORE"), "x", Snap("INNER"), "Ctrl+Break", Snap("PROMPT"), "Space",
+             Snap("AFTER"), "q"],
+            files=[(book_of("[X:INNER.EXE]Open the inner book"), "BOOK.EXE"), (sample, "INNER.EXE")],
+            dosbox=False, texts={"START": ["Filler line 1 "], "BEFORE": ["Open the inner book"],
+                                 "INNER": ["THE SAMPLE BOOK"],
+                                 "PROMPT": ["Press any key to return to text viewer"]},
+            absent={"PROMPT": ["THE SAMPLE BOOK"]}, same=CHILD_BACK, left=""),
     ],
 }
 
@@ -237,8 +286,15 @@ def play(machine, n, run, expected, found):
                                                 (earlier is None or s.cells == earlier.cells), SNAP_SECONDS)
                 if not ok:
                     found.append("%s: %s not shown:\n%s" % (step.name, texts, shown.all_text()))
+                shown_too = [t for t in run.absent.get(step.name, []) if t in shown.all_text()]
+                if shown_too:
+                    found.append("%s: %s shown:\n%s" % (step.name, shown_too, shown.all_text()))
             if earlier is not None and shown.cells != earlier.cells:
-                found.append("%s: not the screen %s was" % (step.name, run.same[step.name]))
+                row = next(r for r in range(shown.rows) if shown.cells[r] != earlier.cells[r])
+                col = next(c for c in range(shown.cols) if shown.cells[row][c] != earlier.cells[row][c])
+                found.append("%s: not the screen %s was; row %d from column %d:\n  %s\n  %s" % (
+                    step.name, run.same[step.name], row + 1, col + 1, earlier.cells[row][col:col + 6],
+                    shown.cells[row][col:col + 6]))
             shots[step.name] = shown
             ready = True
         else:
@@ -268,21 +324,25 @@ def boot_and_play(runs, expected):
     try:
         machine.start()
         at_boot = memory_of(machine.lines()[0])
+        stalled = False
         for n, run in enumerate(runs):
             started = time.monotonic()
             found = outcomes[n].found
             try:
                 line = play(machine, n, run, expected[n][1], found)
-            except fd.Stalled as stalled:
-                found.append("stalled: %s" % stalled)
+            except fd.Stalled as why:
+                found.append("stalled: %s" % why)
                 for later in outcomes[n + 1:]:
                     later.found.append("not run: an earlier run stalled")
+                machine.stop()
+                stalled = True
                 break
             outcomes[n].seconds = time.monotonic() - started
             outcomes[n].exit = int(line.split()[2]) if line.split()[2].isdigit() else line
             if memory_of(line) != at_boot:
                 found.append("memory after the run: %s; at boot: %s" % (memory_of(line), at_boot))
-        machine.wait_end(RUN_SECONDS)
+        if not stalled:
+            machine.wait_end(RUN_SECONDS)
         left = [f for f in fd.hd_files(machine.hd) if f.startswith("LXSWAP")]
         for n, run in enumerate(runs):
             if left:
@@ -300,7 +360,7 @@ def boot_and_play(runs, expected):
 
 def check_child(case, run, outcome, alone):
     child = outcome.child
-    if run.child in ("", "none"):
+    if not run.child:
         case.assertIsNone(child)
         return
     case.assertIsNotNone(child, "the child did not run")
@@ -312,7 +372,7 @@ def check_child(case, run, outcome, alone):
     if run.child == "swapped":
         case.assertGreaterEqual(int(child["free"]), int(alone["free"]) * 0.99)
         case.assertEqual(child["swap"], "LXSWAP1.$$$,")
-    else:
+    elif run.child == "resident":
         case.assertLess(int(child["free"]), int(alone["free"]) - 60000)
 
 
