@@ -46,6 +46,12 @@ def read_bytes(path):
 
 
 @dataclass(frozen=True)
+class Wait:
+    """A pause before the next key, to land it in the middle of long work."""
+    seconds: float
+
+
+@dataclass(frozen=True)
 class Monitor:
     """A command to the emulator's monitor (a floppy ejected or changed)."""
     command: str
@@ -104,7 +110,7 @@ class Run:
     absent: dict = field(default_factory=dict)  # snapshot -> texts it must not hold
     same: dict = field(default_factory=dict)    # snapshot -> an earlier one it equals
     left: str = "dosbox"         # the screen left: "dosbox", "cleared" or "" (not checked)
-    child: str = ""              # TESTCHLD ran alone, or "swapped" or "resident" under the viewer
+    child: str = ""              # TESTCHLD ran alone, or "swapped", "resident" or "ran" under the viewer
 
 
 def sample():
@@ -193,6 +199,11 @@ BOOTS = {
             files=[(book_of("[X:C:\\COMMAND.COM /C PAUSE]Pause"), "BOOK.EXE")], dosbox=False,
             texts={"START": ["Filler line 1 "], "BEFORE": ["Pause"], "PAUSED": ["Press any key to continue"],
                    "PROMPT": ["Press any key to return to text viewer"]}, same=CHILD_BACK, left=""),
+        Run("Ctrl+Break during the swap-out", "BOOK.EXE 5",
+            [Snap("START"), "PgDn", Snap("BEFORE"), "x", Wait(0.2), "Ctrl+Break"],
+            files=[(book_of("[X:TESTCHLD.EXE]Run the child"), "BOOK.EXE"), (testchld, "TESTCHLD.EXE")],
+            exit=255, dosbox=False, texts={"START": ["Filler line 1 "], "BEFORE": ["Run the child"]},
+            left="cleared", child="ran"),
         Run("Ctrl+Break in a nested viewer", "BOOK.EXE 5",
             [Snap("START"), "PgDn", Snap("BEFORE"), "x", Snap("INNER"), "Ctrl+Break", Snap("PROMPT"), "Space",
              Snap("AFTER"), "q"],
@@ -208,7 +219,7 @@ BOOTS = {
 # ---- DOSBox's screens for the same keys
 
 def dosbox_steps(run):
-    return [s for s in run.steps if not isinstance(s, Monitor)]
+    return [s for s in run.steps if not isinstance(s, (Monitor, Wait))]
 
 
 def file_data(source):
@@ -271,6 +282,8 @@ def play(machine, n, run, expected, found):
     for step in run.steps:
         if isinstance(step, Monitor):
             machine.monitor(step.command.format(floppy=machine.floppy))
+        elif isinstance(step, Wait):
+            time.sleep(step.seconds)
         elif isinstance(step, Snap):
             earlier = shots.get(run.same.get(step.name))
             if run.dosbox:
