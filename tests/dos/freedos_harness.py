@@ -140,6 +140,14 @@ def floppy_file(name):
     return subprocess.run(["mtype", "-i", FLOPPY, "::" + name], check=True, capture_output=True).stdout
 
 
+def kvm_missing():
+    """Why QEMU cannot run with KVM (a CPU that checks real-mode segment
+    limits, as a real 386 does, where QEMU's own does not), or None."""
+    if not os.access("/dev/kvm", os.R_OK | os.W_OK):
+        return "/dev/kvm is not there or not usable"
+    return None
+
+
 class Stalled(Exception):
     pass
 
@@ -151,7 +159,7 @@ class Machine:
     emulator; lines of the debug console are read with wait_line().
     """
 
-    def __init__(self, files, batch, boot_timeout=10):
+    def __init__(self, files, batch, boot_timeout=10, accel="tcg"):
         self.dir = tempfile.mkdtemp(prefix="freedos-")
         self.floppy = os.path.join(self.dir, "A.IMG")
         self.hd = os.path.join(self.dir, "C.IMG")
@@ -165,6 +173,7 @@ class Machine:
         make_hd(self.hd, [(floppy_file("COMMAND.COM"), "COMMAND.COM"), (body.encode(), "RUN.BAT"),
                           *files])
         self.boot_timeout = boot_timeout
+        self.accel = accel
 
     def start(self):
         """Boots; a boot that stalls (SeaBIOS's disk time-out under load) is
@@ -186,7 +195,7 @@ class Machine:
                 os.remove(stale)
         self.proc = subprocess.Popen(
             [QEMU, "-display", "none", "-nodefaults", "-vga", "std", "-machine", "pc", "-m", "16",
-             "-accel", "tcg", "-drive", "file=%s,if=floppy,format=raw,index=0" % self.floppy,
+             "-accel", self.accel, "-drive", "file=%s,if=floppy,format=raw,index=0" % self.floppy,
              "-drive", "file=%s,if=ide,format=raw,index=0" % self.hd, "-boot", "a",
              "-rtc", "base=localtime", "-no-reboot", "-monitor", "unix:%s,server=on,wait=off" % self.sock_path,
              "-serial", "none", "-parallel", "none", "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",

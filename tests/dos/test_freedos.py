@@ -9,7 +9,9 @@ script the FreeDOS screen must become the one DOSBox shows for the same keys
 take the step (a real Ctrl+Break, a floppy drive, a DOS shell as the child),
 hold the texts the run names. After every run: its ERRORLEVEL, the screen it
 left, the free memory and the memory chain as at boot; after every boot no
-swap file on C:.
+swap file on C:. One boot runs on KVM, whose CPU checks real-mode segment
+limits as a real 386 does (QEMU's own CPU does not): a read of a book block
+past the data segment's end faults there.
 
 Exits 77 (skipped) with the reason where the boot floppy or the emulators
 are missing.
@@ -85,13 +87,13 @@ def book_of(launch_line):
     return lambda: launch_book(launch_line)
 
 
-def long_book():
-    """Three blocks of words the phrase table packs badly: a search through
-    them takes a while."""
+def long_book(chapters=3):
+    """Chapters of a block each, of words the phrase table packs badly: a
+    search through them takes a while."""
     rng = random.Random(7)
     letters = "bcdfghjklmnpqrstvwxz"
-    lines = ["@title Three blocks", "@output file"]
-    for chapter in range(1, 4):
+    lines = ["@title %d blocks" % chapters, "@output file"]
+    for chapter in range(1, chapters + 1):
         lines.append("@section Chapter %d" % chapter)
         lines += ["%d.%04d %s" % (chapter, n, " ".join("".join(rng.choice(letters) for _ in range(6))
                                                         for _ in range(8))) for n in range(1, 941)]
@@ -129,8 +131,22 @@ TO_CHILD = ["PgDn", Snap("BEFORE"), "x"]
 BACK = [Snap("PROMPT"), "Space", Snap("AFTER"), "q"]
 CHILD_BACK = {"AFTER": "BEFORE"}
 
-# Boots, each a list of runs in the order the batch file starts them.
+# Through a six-block book (seven do not fit in the memory the boot floppy
+# leaves): a search that reads every line of every block and finds nothing,
+# then a page of each block, the last and the first.
+EVERY_BLOCK = ([Snap("MENU"), "Enter", Snap("FIRST"), "F", Text("zzqx"), "Enter", Snap("MISS"), "Esc",
+                Snap("AFTER")] + [step for n in range(2, 7) for step in ["+", "PgDn", Snap("BLOCK%d" % n)]] +
+               ["End", Snap("LAST"), "Home", Snap("HOME"), "Q"])
+
+# Boots, each a list of runs in the order the batch file starts them; the
+# slowest first.
 BOOTS = {
+    # On a CPU that checks real-mode segment limits (KVM), as a real 386
+    # does: a read past the data segment's end would fault and stop the run.
+    "strict": [
+        Run("every block on a strict CPU", "BOOK.EXE",
+            EVERY_BLOCK, files=[(lambda: long_book(6), "BOOK.EXE")]),
+    ],
     "viewer": [
         Run("start-up and section menu", "BOOK.EXE",
             [Snap("MENU"), "Down", "Down", Snap("MOVED"), "Enter", Snap("PAGE"), "M", Snap("BACK"), "Esc", "Q"],
@@ -214,6 +230,8 @@ BOOTS = {
             absent={"PROMPT": ["THE SAMPLE BOOK"]}, same=CHILD_BACK, left=""),
     ],
 }
+# The boots on KVM; skipped, with the reason, where it is missing.
+KVM_BOOTS = {"strict"}
 
 
 # ---- DOSBox's screens for the same keys
@@ -328,11 +346,11 @@ def memory_of(line):
     return line.split(" free=")[1]
 
 
-def boot_and_play(runs, expected):
+def boot_and_play(runs, expected, accel="tcg"):
     files = [(built("tests", "dos", "FDTOOL.COM"), "FDTOOL.COM")]
     for n, run in enumerate(runs):
         files += [(file_data(source), "R%d\\%s" % (n, name)) for source, name in run.files]
-    machine = fd.Machine(files, batch_lines(runs))
+    machine = fd.Machine(files, batch_lines(runs), accel=accel, boot_timeout=10 if accel == "tcg" else 60)
     outcomes = [Outcome([]) for _ in runs]
     try:
         machine.start()
@@ -393,7 +411,12 @@ class FreeDos(unittest.TestCase):
     def test_runs(self):
         started = time.monotonic()
         chosen = os.environ.get("FREEDOS_BOOTS")   # a few boots by name, while working on them
-        boots = [runs for name, runs in BOOTS.items() if not chosen or name in chosen.split(",")]
+        names = [name for name in BOOTS if not chosen or name in chosen.split(",")]
+        if fd.kvm_missing() and KVM_BOOTS & set(names):
+            print("Strict-CPU runs skipped: %s" % fd.kvm_missing())
+            names = [name for name in names if name not in KVM_BOOTS]
+        boots = [BOOTS[name] for name in names]
+        accels = ["kvm" if name in KVM_BOOTS else "tcg" for name in names]
         runs = [run for boot in boots for run in boot]
         with ThreadPoolExecutor(4) as pool:
             dosbox = list(pool.map(lambda r: run_dosbox(r) if r.dosbox else (None, {}), runs))
@@ -402,7 +425,7 @@ class FreeDos(unittest.TestCase):
             expected.append(dosbox[at:at + len(boot)])
             at += len(boot)
         with ThreadPoolExecutor(MACHINES) as pool:
-            outcomes = list(pool.map(boot_and_play, boots, expected))
+            outcomes = list(pool.map(boot_and_play, boots, expected, accels))
         print("FreeDOS lane: %d runs in %d boots, %.1f s" % (len(runs), len(boots), time.monotonic() - started))
         alone = next((o.child for boot, got in zip(boots, outcomes) for run, o in zip(boot, got)
                       if run.child == "alone"), None)
