@@ -10,8 +10,10 @@ memory and the BIOS data area (`pmemsave`). FDTOOL.COM (fdtool.asm) writes a
 line to the debug console for the batch file (the ERRORLEVEL, the free
 memory and the memory chain) and ends the emulator.
 """
+import ctypes
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import tempfile
@@ -148,6 +150,14 @@ def kvm_missing():
     return None
 
 
+def _die_with_parent():
+    """The emulator ends when the test does, killed by a time-out or not."""
+    try:
+        ctypes.CDLL(None).prctl(1, signal.SIGKILL)     # PR_SET_PDEATHSIG
+    except (OSError, AttributeError):
+        pass
+
+
 class Stalled(Exception):
     pass
 
@@ -174,18 +184,22 @@ class Machine:
                           *files])
         self.boot_timeout = boot_timeout
         self.accel = accel
+        self.boots = []          # seconds each boot took, None for a stalled one
 
     def start(self):
         """Boots; a boot that stalls (SeaBIOS's disk time-out under load) is
         tried once more."""
         for attempt in (1, 2):
+            started = time.monotonic()
             self._launch()
             try:
                 self.wait_line("boot", self.boot_timeout)
                 self.read_lines = 1
+                self.boots.append(time.monotonic() - started)
                 return
             except Stalled:
                 self.stop()
+                self.boots.append(None)
                 if attempt == 2:
                     raise
 
@@ -200,7 +214,8 @@ class Machine:
              "-rtc", "base=localtime", "-no-reboot", "-monitor", "unix:%s,server=on,wait=off" % self.sock_path,
              "-serial", "none", "-parallel", "none", "-device", "isa-debug-exit,iobase=0xf4,iosize=0x04",
              "-debugcon", "file:%s" % self.log],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=_die_with_parent)
         deadline = time.monotonic() + 5
         while True:
             try:

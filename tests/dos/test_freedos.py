@@ -138,15 +138,8 @@ EVERY_BLOCK = ([Snap("MENU"), "Enter", Snap("FIRST"), "F", Text("zzqx"), "Enter"
                 Snap("AFTER")] + [step for n in range(2, 7) for step in ["+", "PgDn", Snap("BLOCK%d" % n)]] +
                ["End", Snap("LAST"), "Home", Snap("HOME"), "Q"])
 
-# Boots, each a list of runs in the order the batch file starts them; the
-# slowest first.
+# Boots, each a list of runs in the order the batch file starts them.
 BOOTS = {
-    # On a CPU that checks real-mode segment limits (KVM), as a real 386
-    # does: a read past the data segment's end would fault and stop the run.
-    "strict": [
-        Run("every block on a strict CPU", "BOOK.EXE",
-            EVERY_BLOCK, files=[(lambda: long_book(6), "BOOK.EXE")]),
-    ],
     "viewer": [
         Run("start-up and section menu", "BOOK.EXE",
             [Snap("MENU"), "Down", "Down", Snap("MOVED"), "Enter", Snap("PAGE"), "M", Snap("BACK"), "Esc", "Q"],
@@ -228,6 +221,12 @@ BOOTS = {
                                  "INNER": ["THE SAMPLE BOOK"],
                                  "PROMPT": ["Press any key to return to text viewer"]},
             absent={"PROMPT": ["THE SAMPLE BOOK"]}, same=CHILD_BACK, left=""),
+    ],
+    # On a CPU that checks real-mode segment limits (KVM), as a real 386
+    # does: a read past the data segment's end would fault and stop the run.
+    "strict": [
+        Run("every block on a strict CPU", "BOOK.EXE",
+            EVERY_BLOCK, files=[(lambda: long_book(6), "BOOK.EXE")]),
     ],
 }
 # The boots on KVM; skipped, with the reason, where it is missing.
@@ -350,7 +349,9 @@ def boot_and_play(runs, expected, accel="tcg"):
     files = [(built("tests", "dos", "FDTOOL.COM"), "FDTOOL.COM")]
     for n, run in enumerate(runs):
         files += [(file_data(source), "R%d\\%s" % (n, name)) for source, name in run.files]
-    machine = fd.Machine(files, batch_lines(runs), accel=accel, boot_timeout=10 if accel == "tcg" else 60)
+    # KVM boots slowly here (some 20 s: every port the floppy and the disk
+    # use leaves the virtual machine).
+    machine = fd.Machine(files, batch_lines(runs), accel=accel, boot_timeout=10 if accel == "tcg" else 90)
     outcomes = [Outcome([]) for _ in runs]
     try:
         machine.start()
@@ -386,6 +387,7 @@ def boot_and_play(runs, expected, accel="tcg"):
             o.found.append("the boot stalled: %s" % stalled)
     finally:
         machine.cleanup()
+    print("  boot on %s: %s" % (accel, ", ".join("stalled" if b is None else "%.1f s" % b for b in machine.boots)))
     return outcomes
 
 
@@ -424,8 +426,13 @@ class FreeDos(unittest.TestCase):
         for boot in boots:
             expected.append(dosbox[at:at + len(boot)])
             at += len(boot)
-        with ThreadPoolExecutor(MACHINES) as pool:
-            outcomes = list(pool.map(boot_and_play, boots, expected, accels))
+        # KVM crawls beside busy emulators: its boots run once the others are done.
+        outcomes = [None] * len(boots)
+        for phase in ("tcg", "kvm"):
+            these = [i for i, accel in enumerate(accels) if accel == phase]
+            with ThreadPoolExecutor(MACHINES) as pool:
+                for i, got in zip(these, pool.map(lambda i: boot_and_play(boots[i], expected[i], phase), these)):
+                    outcomes[i] = got
         print("FreeDOS lane: %d runs in %d boots, %.1f s" % (len(runs), len(boots), time.monotonic() - started))
         alone = next((o.child for boot, got in zip(boots, outcomes) for run, o in zip(boot, got)
                       if run.child == "alone"), None)
