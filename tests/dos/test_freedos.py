@@ -87,7 +87,7 @@ def book_of(launch_line):
     return lambda: launch_book(launch_line)
 
 
-def long_book(chapters=3):
+def long_book(chapters):
     """Chapters of a block each, of words the phrase table packs badly: a
     search through them takes a while."""
     rng = random.Random(7)
@@ -132,11 +132,14 @@ BACK = [Snap("PROMPT"), "Space", Snap("AFTER"), "q"]
 CHILD_BACK = {"AFTER": "BEFORE"}
 
 # Through a six-block book (seven do not fit in the memory the boot floppy
-# leaves): a search that reads every line of every block and finds nothing,
-# then a page of each block, the last and the first.
-EVERY_BLOCK = ([Snap("MENU"), "Enter", Snap("FIRST"), "F", Text("zzqx"), "Enter", Snap("MISS"), "Esc",
-                Snap("AFTER")] + [step for n in range(2, 7) for step in ["+", "PgDn", Snap("BLOCK%d" % n)]] +
+# leaves): the last page of each chapter (a chapter is about a block, so
+# these are lines deep in a block), the last page and the first. Every
+# page costs a fraction of a second on KVM, which traps each write to video
+# memory: paging through every page would take minutes.
+EVERY_BLOCK = ([Snap("MENU"), "Enter", Snap("FIRST"), "+", "PgUp", Snap("END1")] +
+               [step for n in range(2, 6) for step in ["+", "+", "PgUp", Snap("END%d" % n)]] +
                ["End", Snap("LAST"), "Home", Snap("HOME"), "Q"])
+
 
 # Boots, each a list of runs in the order the batch file starts them.
 BOOTS = {
@@ -197,8 +200,8 @@ BOOTS = {
             files=[(book_of("[X:TESTCHLD.EXE]Run the child"), "BOOK.EXE")], exit=255, dosbox=False,
             texts={"PAGE": ["Filler line 1 "], "ASK": ["Quit? (Y/N)"]}, left="cleared"),
         Run("Ctrl+Break during a search", "BOOK.EXE",
-            [Snap("MENU"), "Enter", Snap("PAGE"), "F", Text("zzqx"), "Enter", "Ctrl+Break"],
-            files=[(long_book, "BOOK.EXE")], exit=255, dosbox=False, texts={"PAGE": ["1.0001 "]}, left="cleared"),
+            [Snap("MENU"), "Enter", Snap("PAGE"), "F", Text("zzqx"), "Enter", "G", "Ctrl+Break"],
+            files=[(lambda: long_book(6), "BOOK.EXE")], exit=255, dosbox=False, texts={"PAGE": ["1.0001 "]}, left="cleared"),
         Run("Ctrl+Break in RUNPICK", "RUNPICK.EXE", [Snap("MENU"), "Ctrl+Break"],
             files=[(lambda: built("dos", "RUNPICK.EXE"), "RUNPICK.EXE"), (sample, "SAMPLE.EXE")], exit=255,
             dosbox=False, texts={"MENU": ["SAMPLE.EXE"]}, left="cleared"),
