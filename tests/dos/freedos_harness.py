@@ -295,14 +295,21 @@ class Machine:
         return Screen(mode, rows, cols, (bda[0x50], bda[0x51]), int.from_bytes(bda[0x60:0x62], "little"),
                       bda[0x65], cells)
 
-    def wait_screen(self, matches, timeout):
-        """The screen once matches(screen) holds, or the last one seen and
-        False when it does not within timeout."""
+    def wait_screen(self, matches, timeout, settle=0.0):
+        """The screen once matches(screen) holds (and, with settle, the
+        screen has stayed the same that long: a page half drawn may already
+        hold the texts looked for), or the last one seen and False when it
+        does not within timeout."""
         deadline = time.monotonic() + timeout
         while True:
             shown = self.screen()
             if matches(shown):
-                return shown, True
+                if not settle:
+                    return shown, True
+                time.sleep(settle)
+                again = self.screen()
+                if again.cells == shown.cells:
+                    return again, True
             if time.monotonic() > deadline:
                 return shown, False
             time.sleep(0.05)

@@ -316,7 +316,8 @@ def play(machine, n, run, expected, found):
             else:
                 texts = run.texts.get(step.name, [])
                 shown, ok = machine.wait_screen(lambda s: all(t in s.all_text() for t in texts) and
-                                                (earlier is None or s.cells == earlier.cells), SNAP_SECONDS)
+                                                (earlier is None or s.cells == earlier.cells), SNAP_SECONDS,
+                                                settle=0.2)
                 if not ok:
                     found.append("%s: %s not shown:\n%s" % (step.name, texts, shown.all_text()))
                 shown_too = [t for t in run.absent.get(step.name, []) if t in shown.all_text()]
