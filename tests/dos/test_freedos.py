@@ -30,6 +30,7 @@ from dataclasses import dataclass, field
 sys.dont_write_bytecode = True   # keep the source tree clean
 import dos_harness as dos  # noqa: E402
 import freedos_harness as fd  # noqa: E402
+import test_dos  # noqa: E402  (the DOSBox lane's table: some of its scenarios run here as they are)
 from dos_harness import Snap, Text  # noqa: E402
 
 BUILD = None
@@ -115,12 +116,14 @@ class Run:
     child: str = ""              # TESTCHLD ran alone, or "swapped", "resident" or "ran" under the viewer
 
 
+def from_dosbox_lane(group, name):
+    """A scenario of the DOSBox lane's table, as a run."""
+    s = next(s for s in test_dos.SCENARIOS[group] if s.name == name)
+    return Run(s.name, "BOOK.EXE", s.steps, files=[(lambda: test_dos.book(s.book)[0], "BOOK.EXE")])
+
+
 def sample():
     return built("dos", "SAMPLE.EXE")
-
-
-def guide():
-    return built("dos", "BOOKVIEW.EXE")
 
 
 def testchld():
@@ -144,16 +147,11 @@ EVERY_BLOCK = ([Snap("MENU"), "Enter", Snap("FIRST"), "+", "PgUp", Snap("END1")]
 # Boots, each a list of runs in the order the batch file starts them.
 BOOTS = {
     "viewer": [
-        Run("start-up and section menu", "BOOK.EXE",
-            [Snap("MENU"), "Down", "Down", Snap("MOVED"), "Enter", Snap("PAGE"), "M", Snap("BACK"), "Esc", "Q"],
-            files=[(guide, "BOOK.EXE")]),
+        from_dosbox_lane("Viewer", "start-up and section menu"),
         Run("paging and End", "BOOK.EXE",
             [Snap("MENU"), "Enter", Snap("PAGE"), "PgDn", Snap("NEXT"), "PgDn", Snap("NEXT2"), "End",
              Snap("END1"), "PgUp", Snap("UP"), "Home", Snap("HOME"), "Q"], files=[(sample, "BOOK.EXE")]),
-        Run("search hit and miss", "BOOK.EXE",
-            [Snap("MENU"), "Enter", "F", Snap("ASK"), Text("highlight"), "Enter", Snap("HIT"), "R",
-             Snap("AGAIN"), "F", Text("zzqx"), "Enter", Snap("MISS"), "Esc", Snap("AFTER"), "Q"],
-            files=[(sample, "BOOK.EXE")]),
+        from_dosbox_lane("Viewer", "search hit and miss"),
         Run("info", "BOOK.EXE", [Snap("MENU"), "Enter", "I", Snap("INFO"), "Esc", Snap("CLOSED"), "Q"],
             files=[(sample, "BOOK.EXE")]),
         Run("quit box", "BOOK.EXE", [Snap("PAGE"), "Esc", Snap("ASK"), "N", Snap("NO"), "Esc", Snap("ASK2"), "Y"],
@@ -453,7 +451,7 @@ class FreeDos(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    BUILD = os.path.abspath(sys.argv[1])
+    BUILD = test_dos.BUILD = os.path.abspath(sys.argv[1])
     why = fd.missing()
     if why is None and not os.path.exists(built("dos", "SAMPLE.EXE")):
         why = "the DOS programs are not built"
