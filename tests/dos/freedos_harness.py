@@ -232,14 +232,20 @@ class Machine:
     def _reply(self):
         data = b""
         while not data.endswith(b"(qemu) "):
-            chunk = self.sock.recv(65536)
+            try:
+                chunk = self.sock.recv(65536)
+            except OSError:
+                chunk = b""
             if not chunk:
                 raise Stalled("the emulator ended")
             data += chunk
         return data
 
     def monitor(self, command):
-        self.sock.sendall(command.encode() + b"\n")
+        try:
+            self.sock.sendall(command.encode() + b"\n")
+        except OSError:
+            raise Stalled("the emulator ended")
         return self._reply()
 
     def memory(self, address, size):
