@@ -34,6 +34,8 @@ fuzzer='#include <cstdint>\n#include <cstddef>\nextern "C" int LLVMFuzzerTestOne
 have_sanitizers() { has clang++ && builds "$fuzzer" clang++ -fsanitize=fuzzer,address,undefined; }
 sixteen='#include <cstdint>\nuint16_t f(uint16_t x) { return x + 1; }'
 have_16bit() { builds "$sixteen" g++ -m16 -march=i386 -ffreestanding -std=c++20 -c; }
+# mkfs.fat lives in sbin, off a user's PATH.
+have_mkfs_fat() { has mkfs.fat || [ -x /usr/sbin/mkfs.fat ] || [ -x /sbin/mkfs.fat ]; }
 is_amd64() { [ "$(uname -m)" = x86_64 ]; }
 
 # The sanitizer runtime of the release's default clang.
@@ -67,6 +69,9 @@ checks() {
     fi
     echo "test|nasm (the DOS programs)|nasm|has nasm"
     echo "test|dosbox (the DOS programs' tests)|dosbox|has dosbox"
+    echo "test|QEMU (the DOS programs on FreeDOS)|qemu-system-x86|has qemu-system-i386"
+    echo "test|mtools (the FreeDOS disk images)|mtools|has mcopy"
+    echo "test|dosfstools (the FreeDOS hard disk)|dosfstools|have_mkfs_fat"
     if [ "$part" = bench ]; then
         echo "bench|less|less|has less"
         echo "bench|gzip|gzip|has gzip"

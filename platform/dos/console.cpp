@@ -23,6 +23,7 @@ struct Console {
     uint16_t last_mode;
     uint8_t pending_scan;
     bool has_pending_scan;
+    uint16_t found_mode, found_cursor;
 } con;
 
 uint8_t cursor_col() { return peek(bios_data, 0x50); }
@@ -89,6 +90,16 @@ void console_init()
 {
     read_mode();
     con.text_attr = 0x07;
+    con.found_mode = con.last_mode;
+    con.found_cursor = peek_word(bios_data, 0x60);
+}
+
+// Setting the mode again clears the screen and turns blinking back on.
+void restore_found_screen()
+{
+    con_text_mode(con.found_mode);
+    Regs r{0x0100, 0, con.found_cursor, 0};
+    bios_video(r);
 }
 
 void con_window(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2)

@@ -111,4 +111,21 @@ dos_interrupt:
     pop ebx
     o32 ret
 
+; Ctrl+Break from the keyboard (int 1Bh, which the BIOS calls from its
+; keyboard interrupt once it has set the break bit at 40:71h): only noted,
+; for the key wait and long work to end the program at once. The bit is
+; cleared, so DOS, which looks at it in its own calls, holds no break for a
+; later one.
+extern dos_break_seen
+global dos_ctrl_break_handler
+dos_ctrl_break_handler:
+    push ds
+    push word 40h
+    pop ds
+    and byte [71h], 7Fh
+    mov ds, [cs:handler_ds]
+    mov byte [dos_break_seen], 1
+    pop ds
+    iret
+
 section .note.GNU-stack noalloc noexec nowrite progbits

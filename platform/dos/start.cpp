@@ -1,18 +1,23 @@
-// The program's start and end on DOS: Ctrl+Break ends the program with code
-// 255 through the exit steps; a critical error fails the DOS call, so that a
-// missing disk is an ordinary error. A child program gets both vectors as
-// they were before the program took them; DOS puts them back from the PSP
-// when the program ends.
+// The program's start and end on DOS: Ctrl+Break, seen at once from the
+// keyboard (int 1Bh) or from DOS (int 23h), ends the program with code 255
+// through the exit steps, the screen set back as the program found it; a
+// critical error fails the DOS call, so that a missing disk is an ordinary
+// error. A child program gets the vectors as they were before the program
+// took them, and the program gives them back when it ends.
 #include "platform/dos/dos.h"
 #include "platform/dos/start.h"
 #include "platform/exit.h"
 #include "platform/frontend.h"
+#include "platform/pc.h"
 
 extern "C" {
+void dos_ctrl_break_handler();
 void dos_break_handler();
 void dos_critical_handler();
 
-[[noreturn]] void dos_break() { platform::exit_program(255); }
+volatile uint8_t dos_break_seen = 0;
+
+[[noreturn]] void dos_break() { platform::end_by_break(); }
 }
 
 namespace platform {
@@ -29,6 +34,7 @@ struct Vector {
     uint16_t offset[2], segment[2];
 };
 Vector vectors[] = {
+    {0x1B, dos_ctrl_break_handler, {}, {}},
     {0x23, dos_break_handler, {}, {}},
     {0x24, dos_critical_handler, {}, {}},
 };
@@ -47,6 +53,20 @@ void set_vectors(int owner)
 
 void take_vectors() { set_vectors(0); }
 void hand_back_vectors() { set_vectors(1); }
+
+void check_break()
+{
+    if (dos_break_seen) end_by_break();
+}
+
+// The keys typed ahead were meant for the program that ends.
+void end_by_break()
+{
+    dos_break_seen = 0;
+    while (bios_key_waiting()) bios_read_key();
+    restore_found_screen();
+    exit_program(255);
+}
 
 void dos_start()
 {
@@ -69,6 +89,7 @@ namespace frontend {
 
 void finish(uint8_t code)
 {
+    hand_back_vectors();
     DosRegs r = regs(static_cast<uint16_t>(0x4C00 | code));
     for (;;) int21(r);
 }

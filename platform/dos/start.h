@@ -15,4 +15,10 @@ void take_vectors();
 void process_init();
 void console_init();
 
+// Ctrl+Break: a break seen since the last look ends the program.
+void check_break();
+[[noreturn]] void end_by_break();
+// The video mode, rows and cursor shape as the program found them.
+void restore_found_screen();
+
 } // namespace platform

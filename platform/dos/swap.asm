@@ -6,7 +6,11 @@
 ; checks it against the checksum taken before it left. Nothing here touches
 ; memory above the boundary between the swap-out and the swap-in: the stub
 ; keeps its own copy of the request, its own stack, and calls only DOS and
-; the EMS driver.
+; the EMS driver. While the region moves, the stub holds Ctrl+Break and
+; critical errors itself: a break waits until the program is whole (and then
+; ends it, as any break does), a critical error fails the DOS call so that
+; the move's own error path runs. The child gets the vectors it would have
+; alone.
 ;
 ; uint16_t dos_run(DosRun* run) starts the child with the program resident,
 ; uint16_t dos_swap_run(DosRun* run) swapped out: the record in DS, its
@@ -23,6 +27,8 @@ cpu 386
 section .swap_resident progbits alloc exec write align=16
 
 extern _swap_boundary
+extern dos_break_seen
+extern dos_critical_handler
 global dos_run
 global dos_swap_run
 
@@ -122,6 +128,11 @@ back:
     mov esp, [cs:caller_esp]
     sti
     mov ds, [cs:caller_ds]
+    cmp byte [cs:break_held], 0
+    je .no_break
+    mov byte [cs:break_held], 0
+    mov byte [dos_break_seen], 1    ; the program's key wait ends it
+.no_break:
     push ds
     pop es
     movzx eax, ax
@@ -139,6 +150,7 @@ result      dw 0
 exec_sp     dw 0
 before_exec dw exec_child
 after_exec  dw back
+break_held  db 0                ; a Ctrl+Break came while the region moved
 exec_block  dw 0, 80h, 0, 5Ch, 0, 6Ch, 0
 work        times run.tail db 0
             times 128 db 0      ; the stub's own stack
@@ -162,8 +174,9 @@ swap_out:
     call region_sum
     mov [sum], eax
     mov byte [reading], 0
+    call hold_vectors
     call move_region
-    jc back                     ; the swap-out failed: everything is still here
+    jc .kept                    ; the swap-out failed: everything is still here
 
     mov ax, [work + run.psp]    ; shrink to the boundary
     mov es, ax
@@ -175,10 +188,15 @@ swap_out:
     sub bx, [work + run.psp]
     mov ah, 4Ah
     int 21h
-    jc back                     ; nothing was given up
+    jc .kept                    ; nothing was given up
+    call release_vectors
     jmp exec_child
+.kept:
+    call release_vectors
+    jmp back
 
 swap_in:
+    call hold_vectors
     mov es, [work + run.psp]    ; the block back to its size
     mov bx, [block_size]
     mov ah, 4Ah
@@ -192,15 +210,46 @@ swap_in:
     jc .not_back
     call region_sum
     cmp eax, [sum]
-    je back
+    je .whole
 .not_back:
     mov al, 254
     cmp byte [work + run.medium], MEDIUM_DISK
     je .lost
     mov al, 253
 .lost:
-    mov ah, 4Ch
+    mov ah, 4Ch                 ; DOS sets int 23h and 24h back from the PSP
     int 21h
+.whole:
+    call release_vectors
+    jmp back
+
+; The stub's own int 23h and 24h (DS = CS) in place of the child's, which
+; are the ones the program was started with: its PSP keeps them.
+hold_vectors:
+    mov dx, hold_break
+    mov ax, 2523h
+    int 21h
+    mov dx, dos_critical_handler
+    mov ax, 2524h
+    int 21h
+    ret
+
+release_vectors:
+    push ds
+    mov ds, [cs:work + run.psp]
+    lds dx, [0Eh]
+    mov ax, 2523h
+    int 21h
+    mov ds, [cs:work + run.psp]
+    lds dx, [12h]
+    mov ax, 2524h
+    int 21h
+    pop ds
+    ret
+
+hold_break:
+    mov byte [cs:break_held], 1
+    iret
 
 ; FNV-1a over the region's 32-bit words (the region is whole paragraphs): EAX.
 region_sum:

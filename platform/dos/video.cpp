@@ -1,5 +1,6 @@
 // The machine's own video memory, BIOS services, ports and idle call.
 #include "platform/dos/dos.h"
+#include "platform/dos/start.h"
 #include "platform/pc.h"
 
 namespace platform {
@@ -64,6 +65,7 @@ uint16_t bios_equipment()
 
 bool bios_key_waiting()
 {
+    check_break();
     DosRegs d = regs(0x0100);
     call(0x16, d);
     return (d.flags & zero_flag) == 0;
