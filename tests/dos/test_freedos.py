@@ -134,13 +134,14 @@ TO_CHILD = ["PgDn", Snap("BEFORE"), "x"]
 BACK = [Snap("PROMPT"), "Space", Snap("AFTER"), "q"]
 CHILD_BACK = {"AFTER": "BEFORE"}
 
-# Through a six-block book (seven do not fit in the memory the boot floppy
-# leaves): the last page of each chapter (a chapter is about a block, so
-# these are lines deep in a block), the last page and the first. Every
+# Through a seven-block book (more than the memory the boot floppy leaves
+# holds at once, so blocks are read from the book as they are needed): the
+# last page of each chapter (a chapter is about a block, so these are lines
+# deep in a block), the last page and the first. Every
 # page costs a fraction of a second on KVM, which traps each write to video
 # memory: paging through every page would take minutes.
 EVERY_BLOCK = ([Snap("MENU"), "Enter", Snap("FIRST"), "+", "PgUp", Snap("END1")] +
-               [step for n in range(2, 6) for step in ["+", "+", "PgUp", Snap("END%d" % n)]] +
+               [step for n in range(2, 7) for step in ["+", "+", "PgUp", Snap("END%d" % n)]] +
                ["End", Snap("LAST"), "Home", Snap("HOME"), "Q"])
 
 
@@ -227,7 +228,7 @@ BOOTS = {
     # does: a read past the data segment's end would fault and stop the run.
     "strict": [
         Run("every block on a strict CPU", "BOOK.EXE",
-            EVERY_BLOCK, files=[(lambda: long_book(6), "BOOK.EXE")]),
+            EVERY_BLOCK, files=[(lambda: long_book(7), "BOOK.EXE")]),
     ],
 }
 # The boots on KVM; skipped, with the reason, where it is missing.
