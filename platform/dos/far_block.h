@@ -39,19 +39,7 @@ inline void block_copy(BlockRef block, uint16_t pos, uint8_t* to, uint16_t count
     if (count > block->size || pos > block->size - count) block_read_fault(pos);
 #endif
     if (block->segment == 0) load_block(block);
-    uint32_t from = static_cast<uint16_t>(block->offset + pos);
-    uint32_t into = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(to));
-    uint32_t n = count;
-    asm volatile("pushw %%ds\n\t"
-                 "movw %w3, %%ds\n\t"
-                 "shrw $1, %%cx\n\t"
-                 "rep movsw\n\t"
-                 "adcw %%cx, %%cx\n\t"
-                 "rep movsb\n\t"
-                 "popw %%ds"
-                 : "+S"(from), "+D"(into), "+c"(n)
-                 : "r"(block->segment)
-                 : "cc", "memory");
+    dos::copy_from_far(block->segment, static_cast<uint16_t>(block->offset + pos), to, count);
 }
 
 } // namespace platform

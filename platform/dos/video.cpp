@@ -10,40 +10,14 @@ using namespace dos;
 uint8_t video_read(uint16_t segment, uint16_t offset) { return peek(segment, offset); }
 void video_write(uint16_t segment, uint16_t offset, uint8_t value) { poke(segment, offset, value); }
 
-// Words at a time (rep movsw, then the odd byte), DS or ES pointed at video
-// memory for the move and put back.
 void video_copy_out(uint16_t segment, uint16_t offset, uint8_t* dst, uint16_t count)
 {
-    uint32_t from = offset;
-    uint32_t into = near(dst);
-    uint32_t n = count;
-    asm volatile("pushw %%ds\n\t"
-                 "movw %w3, %%ds\n\t"
-                 "shrw $1, %%cx\n\t"
-                 "rep movsw\n\t"
-                 "adcw %%cx, %%cx\n\t"
-                 "rep movsb\n\t"
-                 "popw %%ds"
-                 : "+S"(from), "+D"(into), "+c"(n)
-                 : "r"(segment)
-                 : "cc", "memory");
+    copy_from_far(segment, offset, dst, count);
 }
 
 void video_copy_in(uint16_t segment, uint16_t offset, const uint8_t* src, uint16_t count)
 {
-    uint32_t from = near(src);
-    uint32_t into = offset;
-    uint32_t n = count;
-    asm volatile("pushw %%es\n\t"
-                 "movw %w3, %%es\n\t"
-                 "shrw $1, %%cx\n\t"
-                 "rep movsw\n\t"
-                 "adcw %%cx, %%cx\n\t"
-                 "rep movsb\n\t"
-                 "popw %%es"
-                 : "+S"(from), "+D"(into), "+c"(n)
-                 : "r"(segment)
-                 : "cc", "memory");
+    copy_to_far(segment, offset, src, count);
 }
 
 void bios_video(Regs& r)
