@@ -39,6 +39,12 @@ protected:
     }
 };
 
+// What the phrase table's phrase of code stands for.
+std::string text_of_phrase(uint8_t code)
+{
+    return std::string(reinterpret_cast<const char*>(phrase_of(code).chars), phrase_of(code).length());
+}
+
 std::vector<int> span(int first, int last)
 {
     std::vector<int> columns;
@@ -75,8 +81,7 @@ TEST_F(SearchTest, AHitStandsOnRow12OrOnItsOwnRowNearTheStart)
 TEST_F(SearchTest, TheHighlightFollowsTheDisplayRules)
 {
     const uint8_t phrase_code = 130;
-    const std::string phrase = reinterpret_cast<const char*>(phrase_of(phrase_code).chars);
-    const std::string phrase_text = phrase.substr(0, phrase_of(phrase_code).length());
+    const std::string phrase_text = text_of_phrase(phrase_code);
     struct Case {
         const char* what;
         std::string line;
@@ -130,8 +135,7 @@ TEST_F(SearchTest, CaseIsIgnoredForTheLettersAToZOnly)
 TEST_F(SearchTest, ALineIsFoundExactlyWhenItsTextHoldsTheKey)
 {
     const uint8_t phrase_code = 130;
-    const std::string phrase = reinterpret_cast<const char*>(phrase_of(phrase_code).chars);
-    const std::string phrase_text = phrase.substr(0, phrase_of(phrase_code).length());
+    const std::string phrase_text = text_of_phrase(phrase_code);
     struct Case {
         const char* what;
         std::string line;
