@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <set>
-#include "common/book_codes.h"
+#include "book/book_codes.h"
 #include "common/text/cp437.h"
 #include "common/text/hosted/utf8_string.h"
 #include "common/text/utf8_cp437.h"

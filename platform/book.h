@@ -1,7 +1,7 @@
 // The book image a program carries: its header and its text blocks.
 #pragma once
 #include <cstdint>
-#include "common/book_header.h"
+#include "book/book_header.h"
 
 #ifdef BOOKVIEW_DOS
 #include "platform/dos/far_block.h"

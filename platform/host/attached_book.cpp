@@ -17,9 +17,9 @@
 #include "platform/arena.h"
 #include "platform/book.h"
 #include "platform/host.h"
-#include "common/book_check.h"
+#include "book/book_check.h"
 #include "common/text/hosted/visible_text.h"
-#include "platform/book/book_container.h"
+#include "book/hosted/book_container.h"
 #include "platform/host/arena_parts.h"
 
 namespace platform {

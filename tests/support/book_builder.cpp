@@ -1,5 +1,5 @@
 #include "tests/support/book_builder.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 
 platform::StoredBook build_book(const TestBook& spec)
 {

@@ -1,9 +1,9 @@
 // Book images in hosted memory: layout, file form, structure check, attachment.
-#include "platform/book/book_container.h"
+#include "book/hosted/book_container.h"
 #include <algorithm>
 #include <cstring>
-#include "common/book_check.h"
-#include "common/crc32.h"
+#include "book/book_check.h"
+#include "book/crc32.h"
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif

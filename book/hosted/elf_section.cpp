@@ -1,4 +1,4 @@
-#include "platform/book/elf_section.h"
+#include "book/hosted/elf_section.h"
 #include <algorithm>
 #include <cstring>
 #include <string>

@@ -1,5 +1,5 @@
 // The structure check of a book image, and its messages.
-#include "common/book_check.h"
+#include "book/book_check.h"
 
 namespace {
 

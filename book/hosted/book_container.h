@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "common/book_header.h"
+#include "book/book_header.h"
 #include "platform/book.h"
-#include "platform/book/elf_section.h"
+#include "book/hosted/elf_section.h"
 
 namespace platform {
 

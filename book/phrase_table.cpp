@@ -1,7 +1,7 @@
 // The phrase table with which book text is packed: byte 127 + e stands
 // for entry e. Made by tools/make_phrase_table.py (docs/phrase-table.md);
 // it is part of the book image format, so it never changes.
-#include "common/phrase_table.h"
+#include "book/phrase_table.h"
 
 const PhraseTable phrase_table = {{
     {2, {' ', ' '}},   // 127: "  "

@@ -3,7 +3,7 @@
 // engine, which trusts the image, never reads outside it.
 #pragma once
 #include <cstdint>
-#include "common/book_header.h"
+#include "book/book_header.h"
 
 // What the check needs of a stored block.
 struct BlockShape {

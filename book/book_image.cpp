@@ -1,7 +1,7 @@
 // The book image: block selection, line kinds, picture runs and the element
 // walker, and line_text on top of them.
-#include "viewer/engine/book_image.h"
-#include "common/phrase_table.h"
+#include "book/book_image.h"
+#include "book/phrase_table.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ constexpr ByteSet colour_codes = make_colour_codes();
     return platform::block_read(image.current_block, pos);
 }
 
-// The value of an escaped picture run value's digit (common/book_codes.h).
+// The value of an escaped picture run value's digit (book/book_codes.h).
 uint8_t escaped_value(uint8_t digit)
 {
     const int i = digit - picture_escape_digit;

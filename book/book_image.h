@@ -7,8 +7,8 @@
 // the blocks can live in far memory.
 #pragma once
 #include <cstdint>
-#include "common/book_codes.h"
-#include "common/book_header.h"
+#include "book/book_codes.h"
+#include "book/book_header.h"
 #include "common/pstring.h"
 #include "platform/book.h"
 
