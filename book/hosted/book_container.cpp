@@ -48,6 +48,21 @@ StoredBook empty_book()
     return book;
 }
 
+void default_header(BookHeader& h)
+{
+    h.colour_scheme = 1;
+    h.status_attr = 0x70;
+    h.text_attr = 0x07;
+    h.highlight1_attr = 0x0E;
+    h.highlight2_attr = 0x0A;
+    h.highlight3_attr = 0x0F;
+    h.menu_attr = 0x1F;
+    h.menu_select_attr = 0x70;
+    h.menu_style = 1;
+    h.output_permission = 2;
+    h.phrases_packed = 1;
+}
+
 BookParts parts_of(const StoredBook& book)
 {
     BookParts parts{};

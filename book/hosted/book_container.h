@@ -29,6 +29,10 @@ struct StoredBook {
 // A book with a zeroed header and no blocks.
 StoredBook empty_book();
 
+// Sets what a new book's header starts with: phrases packed, colour
+// scheme 1 and its colours, menu style 1, printing and files allowed.
+void default_header(BookHeader& h);
+
 // The pointers the engine is given (attach_book).
 BookParts parts_of(const StoredBook& book);
 
