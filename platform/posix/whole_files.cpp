@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 #include "platform/host.h"
-#include "platform/host/entries.h"
-#include "platform/host/errors.h"
-#include "platform/host/handles.h"
+#include "platform/posix/entries.h"
+#include "platform/posix/errors.h"
+#include "platform/posix/handles.h"
 #include "platform/whole_file/whole_file.h"
 
 namespace platform {
 
-using host::dos_error;
+using posix::dos_error;
 
 namespace {
 
@@ -49,7 +49,7 @@ mode_t new_file_mode()
 
 // A new file beside the named one, with the mode that one has or a new
 // file gets.
-uint16_t create_beside(const host::ResolvedName& name, const struct stat* replaced, uint16_t* handle)
+uint16_t create_beside(const posix::ResolvedName& name, const struct stat* replaced, uint16_t* handle)
 {
     const std::string place = whole_file::place_of(name.path);
     std::string temp_name;
@@ -57,7 +57,7 @@ uint16_t create_beside(const host::ResolvedName& name, const struct stat* replac
     if (fd < 0) {
         temp_name = place + ".XXXXXX";
         fd = mkostemp(temp_name.data(), O_CLOEXEC);
-        if (fd < 0) return host::lookup_error(name, errno);
+        if (fd < 0) return posix::lookup_error(name, errno);
     }
     const mode_t mode = replaced != nullptr ? replaced->st_mode & 07777 : new_file_mode();
     if (fchmod(fd, mode) != 0) {
@@ -66,7 +66,7 @@ uint16_t create_beside(const host::ResolvedName& name, const struct stat* replac
         if (!temp_name.empty()) unlink(temp_name.c_str());
         return error;
     }
-    const uint16_t added = host::add_handle(fd, handle);
+    const uint16_t added = posix::add_handle(fd, handle);
     if (added != dos_ok) {
         if (!temp_name.empty()) unlink(temp_name.c_str());
         return added;
@@ -78,7 +78,7 @@ uint16_t create_beside(const host::ResolvedName& name, const struct stat* replac
 // The complete file takes its place's name.
 uint16_t put_in_place(WholeFile& f)
 {
-    const int fd = host::descriptor_of(f.handle);
+    const int fd = posix::descriptor_of(f.handle);
     if (fsync(fd) != 0) return dos_error(errno);
     if (f.temp_name.empty() && !whole_file::name_unnamed(fd, f.place, f.temp_name)) {
         f.temp_name.clear();
@@ -93,15 +93,15 @@ uint16_t put_in_place(WholeFile& f)
 
 uint16_t file_create_whole(const char* name, uint16_t* handle)
 {
-    const host::ResolvedName resolved = host::resolve_name(name);
+    const posix::ResolvedName resolved = posix::resolve_name(name);
     struct stat st;
     if (stat(resolved.path.c_str(), &st) != 0) {
-        if (errno != ENOENT) return host::lookup_error(resolved, errno);
+        if (errno != ENOENT) return posix::lookup_error(resolved, errno);
         return create_beside(resolved, nullptr, handle);
     }
-    if (S_ISDIR(st.st_mode)) return host::noted_error(EISDIR, dos_access_denied);
+    if (S_ISDIR(st.st_mode)) return posix::noted_error(EISDIR, dos_access_denied);
     if (!S_ISREG(st.st_mode)) return file_create(name, 0, handle);
-    if (host::read_only(st)) return dos_access_denied;
+    if (posix::read_only(st)) return dos_access_denied;
     const uint16_t created = create_beside(resolved, &st, handle);
     // A folder that takes no new name may still let its file be written
     // over in place; the file is then not whole until the end.

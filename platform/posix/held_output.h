@@ -3,8 +3,8 @@
 // lands on the shell's screen instead of the program's.
 #pragma once
 
-namespace platform::host {
+namespace platform::posix {
 
 void hold_stdout(bool on);   // off writes out what was held
 
-} // namespace platform::host
+} // namespace platform::posix

@@ -4,16 +4,16 @@
 // none exists by reading the directory, where of several entries that
 // differ only in case the one that sorts first is taken, so the choice is
 // stable.
-#include "platform/host/entries.h"
+#include "platform/posix/entries.h"
 #include <dirent.h>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <vector>
 #include "platform/host.h"
-#include "platform/host/errors.h"
+#include "platform/posix/errors.h"
 
-namespace platform::host {
+namespace platform::posix {
 
 namespace {
 
@@ -168,4 +168,4 @@ uint8_t dos_attributes(const char* base_name, const struct stat& st)
     return attr;
 }
 
-} // namespace platform::host
+} // namespace platform::posix

@@ -4,11 +4,11 @@
 #pragma once
 #include <cstdint>
 
-namespace platform::host {
+namespace platform::posix {
 
 // Writes count bytes. When the descriptor takes no more within the wait,
 // returns dos_not_ready with *done the bytes that went; the caller may try
 // again. fault is the code for an input/output error.
 uint16_t write_descriptor(int fd, const uint8_t* bytes, uint16_t count, uint16_t* done, uint16_t fault);
 
-} // namespace platform::host
+} // namespace platform::posix

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include "platform/arena.h"
 #include "platform/ems.h"
-#include "platform/host/ems_parts.h"
+#include "platform/posix/ems_parts.h"
 
 namespace platform {
 

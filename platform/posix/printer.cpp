@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <string>
 #include "platform/host.h"
-#include "platform/host/descriptor_write.h"
-#include "platform/host/errors.h"
+#include "platform/posix/descriptor_write.h"
+#include "platform/posix/errors.h"
 #include "platform/pc.h"
 #include "platform/printer.h"
 
@@ -70,14 +70,14 @@ uint16_t printer_open()
     printer_fd = open_existing();
     const char* path = named_path();
     if (printer_fd < 0 && errno == ENOENT && path != nullptr) printer_fd = ::open(path, write_flags | O_CREAT, 0666);
-    return printer_fd < 0 ? host::dos_error(errno) : static_cast<uint16_t>(dos_ok);
+    return printer_fd < 0 ? posix::dos_error(errno) : static_cast<uint16_t>(dos_ok);
 }
 
 uint16_t printer_write(const uint8_t* bytes, uint16_t count, uint16_t* done)
 {
     *done = 0;
     if (printer_fd < 0) return dos_invalid_handle;
-    return host::write_descriptor(printer_fd, bytes, count, done, dos_write_fault);
+    return posix::write_descriptor(printer_fd, bytes, count, done, dos_write_fault);
 }
 
 uint16_t printer_close()

@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 #include "platform/host.h"
-#include "platform/host/entries.h"
-#include "platform/host/errors.h"
+#include "platform/posix/entries.h"
+#include "platform/posix/errors.h"
 
 namespace platform {
 
@@ -56,7 +56,7 @@ bool wildcard_match(const char* pattern, const char* name)
         if (*pattern == '*') {
             star = pattern++;
             retry = name;
-        } else if (*pattern && (*pattern == '?' || host::same_letters(*pattern, *name))) {
+        } else if (*pattern && (*pattern == '?' || posix::same_letters(*pattern, *name))) {
             ++pattern;
             ++name;
         } else if (star) {
@@ -116,7 +116,7 @@ int take_slot()
 // The entry found filled in; false when it is not one to find.
 bool take_entry(const char* name, const struct stat& st, uint8_t asked, FindData* found)
 {
-    const uint8_t attr = host::dos_attributes(name, st);
+    const uint8_t attr = posix::dos_attributes(name, st);
     if (!wanted(attr, asked)) return false;
     found->attr = attr;
     found->size = S_ISDIR(st.st_mode) ? 0 : static_cast<uint32_t>(st.st_size > UINT32_MAX ? UINT32_MAX : st.st_size);
@@ -128,7 +128,7 @@ bool take_entry(const char* name, const struct stat& st, uint8_t asked, FindData
 // The name as given and its usual spellings: those looked up first.
 std::vector<std::string> first_spellings(const std::string& name)
 {
-    std::vector<std::string> spellings = host::usual_spellings(name);
+    std::vector<std::string> spellings = posix::usual_spellings(name);
     spellings.insert(spellings.begin(), name);
     return spellings;
 }
@@ -206,25 +206,25 @@ uint16_t find_first(const char* mask, uint8_t attr, FindData* found)
     // A directory that is there as named needs no search for its spelling.
     struct stat dir_stat;
     bool dir_known = stat(dir.c_str(), &dir_stat) == 0;
-    const std::string path = dir_known ? dir : host::resolve_name(dir.c_str()).path;
+    const std::string path = dir_known ? dir : posix::resolve_name(dir.c_str()).path;
     if (!dir_known) {
         dir_known = stat(path.c_str(), &dir_stat) == 0;
         if (!dir_known && errno == ENOENT) return dos_path_not_found;
     }
     const bool one_name = !has_wildcards(pattern);
     if (one_name && dir_known) {
-        if (host::known_missing(dir_stat, pattern)) return dos_no_more_files;
+        if (posix::known_missing(dir_stat, pattern)) return dos_no_more_files;
         const std::vector<std::string> first = first_spellings(pattern);
         if (found_by_name(path, first, attr, found)) return dos_ok;
         bool tried = false;
         if (found_in_every_case(path, dir_stat, first, attr, found, &tried)) return dos_ok;
         if (tried) {
-            host::note_missing(dir_stat, pattern);
+            posix::note_missing(dir_stat, pattern);
             return dos_no_more_files;
         }
     }
     DIR* d = opendir(path.c_str());
-    if (d == nullptr) return errno == ENOENT ? uint16_t(dos_path_not_found) : host::dos_error(errno);
+    if (d == nullptr) return errno == ENOENT ? uint16_t(dos_path_not_found) : posix::dos_error(errno);
 
     const int slot = take_slot();
     Search& s = searches[slot];
@@ -232,7 +232,7 @@ uint16_t find_first(const char* mask, uint8_t attr, FindData* found)
     next_serial = next_serial % last_serial + 1;
     found->search = s.serial << slot_bits | slot;
     const uint16_t result = next_entry(s, found);
-    if (one_name && dir_known && result == dos_no_more_files) host::note_missing(dir_stat, pattern);
+    if (one_name && dir_known && result == dos_no_more_files) posix::note_missing(dir_stat, pattern);
     return result;
 }
 

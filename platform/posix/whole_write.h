@@ -4,10 +4,10 @@
 #pragma once
 #include <cstddef>
 
-namespace platform::host {
+namespace platform::posix {
 
 // False when the descriptor fails, or when give_up (if given) says so after
 // a signal interrupted the write or its wait.
 bool write_whole(int fd, const char* bytes, size_t count, bool (*give_up)() = nullptr);
 
-} // namespace platform::host
+} // namespace platform::posix

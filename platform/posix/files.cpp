@@ -9,15 +9,15 @@
 #include <cerrno>
 #include <cstring>
 #include "platform/host.h"
-#include "platform/host/descriptor_write.h"
-#include "platform/host/entries.h"
-#include "platform/host/errors.h"
-#include "platform/host/handles.h"
+#include "platform/posix/descriptor_write.h"
+#include "platform/posix/entries.h"
+#include "platform/posix/errors.h"
+#include "platform/posix/handles.h"
 
 namespace platform {
 
-using host::dos_error;
-using host::ResolvedName;
+using posix::dos_error;
+using posix::ResolvedName;
 
 namespace {
 
@@ -49,8 +49,8 @@ int free_slot()
 // other direction is access denied, as on DOS.
 uint16_t transfer_error(int error_number, uint16_t fault)
 {
-    if (error_number == EBADF) return host::noted_error(0, dos_access_denied);
-    if (error_number == EIO) return host::noted_error(error_number, fault);
+    if (error_number == EBADF) return posix::noted_error(0, dos_access_denied);
+    if (error_number == EIO) return posix::noted_error(error_number, fault);
     return dos_error(error_number);
 }
 
@@ -59,9 +59,9 @@ uint16_t open_resolved(const ResolvedName& name, int flags, uint16_t* handle)
 {
     struct stat st;
     const bool exists = stat(name.path.c_str(), &st) == 0;
-    if (!exists && !(flags & O_CREAT)) return host::lookup_error(name, errno);
-    if (exists && S_ISDIR(st.st_mode)) return host::noted_error(EISDIR, dos_access_denied);
-    if (exists && (flags & O_ACCMODE) != O_RDONLY && S_ISREG(st.st_mode) && host::read_only(st))
+    if (!exists && !(flags & O_CREAT)) return posix::lookup_error(name, errno);
+    if (exists && S_ISDIR(st.st_mode)) return posix::noted_error(EISDIR, dos_access_denied);
+    if (exists && (flags & O_ACCMODE) != O_RDONLY && S_ISREG(st.st_mode) && posix::read_only(st))
         return dos_access_denied;
     // A pipe is written write-only, so that one without a reader cannot be
     // opened at all rather than take bytes that nobody reads.
@@ -70,8 +70,8 @@ uint16_t open_resolved(const ResolvedName& name, int flags, uint16_t* handle)
     // Non-blocking, so that neither a pipe nor a device can hold the open
     // (or a later write: see file_write).
     const int fd = ::open(name.path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-    if (fd < 0) return host::lookup_error(name, errno);
-    return host::add_handle(fd, handle);
+    if (fd < 0) return posix::lookup_error(name, errno);
+    return posix::add_handle(fd, handle);
 }
 
 const char* base_name(const std::string& path)
@@ -89,7 +89,7 @@ mode_t current_umask()
 
 } // namespace
 
-uint16_t host::add_handle(int fd, uint16_t* handle)
+uint16_t posix::add_handle(int fd, uint16_t* handle)
 {
     const int slot = free_slot();
     if (slot < 0) {
@@ -101,7 +101,7 @@ uint16_t host::add_handle(int fd, uint16_t* handle)
     return dos_ok;
 }
 
-int host::descriptor_of(uint16_t handle)
+int posix::descriptor_of(uint16_t handle)
 {
     const OpenFile* file = file_of(handle);
     return file == nullptr ? -1 : file->fd;
@@ -114,14 +114,14 @@ uint16_t file_open(const char* name, uint8_t access, uint16_t* handle)
     static constexpr int flags[] = {O_RDONLY, O_WRONLY, O_RDWR};
     const uint8_t mode = access & 0x07;
     if (mode > access_read_write) return dos_invalid_access;
-    return open_resolved(host::resolve_name(name), flags[mode], handle);
+    return open_resolved(posix::resolve_name(name), flags[mode], handle);
 }
 
 // A new file takes the name as given unless one differing only in case
 // exists. Hidden and system attributes have no POSIX form and are ignored.
 uint16_t file_create(const char* name, uint8_t attr, uint16_t* handle)
 {
-    const uint16_t result = open_resolved(host::resolve_name(name), O_RDWR | O_CREAT | O_TRUNC, handle);
+    const uint16_t result = open_resolved(posix::resolve_name(name), O_RDWR | O_CREAT | O_TRUNC, handle);
     if (result != dos_ok || !(attr & attr_read_only)) return result;
     const int fd = file_of(*handle)->fd;
     struct stat st;
@@ -164,7 +164,7 @@ uint16_t file_write(uint16_t handle, const void* buffer, uint16_t count, uint16_
         return dos_ok;
     }
     const uint16_t result =
-        host::write_descriptor(file->fd, static_cast<const uint8_t*>(buffer), count, done, dos_write_fault);
+        posix::write_descriptor(file->fd, static_cast<const uint8_t*>(buffer), count, done, dos_write_fault);
     // A descriptor opened for reading only: access denied, as on DOS.
     return result == dos_invalid_handle ? static_cast<uint16_t>(dos_access_denied) : result;
 }
@@ -205,22 +205,22 @@ bool file_is_device(uint16_t handle)
 
 uint16_t file_delete(const char* name)
 {
-    const ResolvedName resolved = host::resolve_name(name);
+    const ResolvedName resolved = posix::resolve_name(name);
     struct stat st;
-    if (lstat(resolved.path.c_str(), &st) != 0) return host::lookup_error(resolved, errno);
+    if (lstat(resolved.path.c_str(), &st) != 0) return posix::lookup_error(resolved, errno);
     // Devices are not files to delete, as DOS refuses to delete "NUL".
     const bool file_entry = S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
-    if (!file_entry || host::read_only(st)) return dos_access_denied;
+    if (!file_entry || posix::read_only(st)) return dos_access_denied;
     if (unlink(resolved.path.c_str()) != 0) return dos_error(errno);
     return dos_ok;
 }
 
 uint16_t file_get_attr(const char* name, uint8_t* attr)
 {
-    const ResolvedName resolved = host::resolve_name(name);
+    const ResolvedName resolved = posix::resolve_name(name);
     struct stat st;
-    if (stat(resolved.path.c_str(), &st) != 0) return host::lookup_error(resolved, errno);
-    *attr = host::dos_attributes(base_name(resolved.path), st);
+    if (stat(resolved.path.c_str(), &st) != 0) return posix::lookup_error(resolved, errno);
+    *attr = posix::dos_attributes(base_name(resolved.path), st);
     return dos_ok;
 }
 
@@ -230,9 +230,9 @@ uint16_t file_get_attr(const char* name, uint8_t* attr)
 uint16_t file_set_attr(const char* name, uint8_t attr)
 {
     if (attr & (attr_directory | attr_volume)) return dos_access_denied;
-    const ResolvedName resolved = host::resolve_name(name);
+    const ResolvedName resolved = posix::resolve_name(name);
     struct stat st;
-    if (stat(resolved.path.c_str(), &st) != 0) return host::lookup_error(resolved, errno);
+    if (stat(resolved.path.c_str(), &st) != 0) return posix::lookup_error(resolved, errno);
     const mode_t mode = (attr & attr_read_only) ? (st.st_mode & ~0222)
                                                 : (st.st_mode | (0222 & ~current_umask()) | S_IWUSR);
     if (chmod(resolved.path.c_str(), mode & 07777) != 0) return dos_error(errno);

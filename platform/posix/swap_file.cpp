@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include "platform/arena.h"
 #include "platform/host.h"
-#include "platform/host/errors.h"
+#include "platform/posix/errors.h"
 
 namespace platform {
 
@@ -56,7 +56,7 @@ void unlink_if_same(int fd, const char* name)
 // dos_ok, or the DOS form of the error the call just reported.
 uint16_t result_of(bool succeeded)
 {
-    return succeeded ? static_cast<uint16_t>(dos_ok) : host::dos_error(errno);
+    return succeeded ? static_cast<uint16_t>(dos_ok) : posix::dos_error(errno);
 }
 
 } // namespace
@@ -112,7 +112,7 @@ int32_t swap_disk_free(const char* name)
 uint16_t swap_file_create(const char* name, uint16_t* handle)
 {
     const int fd = open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return host::dos_error(errno);
+    if (fd < 0) return posix::dos_error(errno);
     // A checker that looks in before the lock is taken may judge the new file
     // stale and delete it; this program then goes on with the unnamed file,
     // and swap_file_discard leaves the name alone. One that holds its lock
@@ -151,7 +151,7 @@ uint16_t swap_file_read(uint16_t handle, void* buffer, uint16_t count, uint16_t*
     while (*done < count) {
         const ssize_t n = read(handle, bytes + *done, count - *done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return host::dos_error(errno);
+        if (n < 0) return posix::dos_error(errno);
         if (n == 0) break;
         *done = static_cast<uint16_t>(*done + n);
     }

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 #include "platform/host.h"
-#include "platform/host/held_output.h"
-#include "platform/host/whole_write.h"
+#include "platform/posix/held_output.h"
+#include "platform/posix/whole_write.h"
 
 extern char** environ;
 
@@ -21,7 +21,7 @@ const char* const* arg_values = nullptr;
 
 void write_all(int fd, const uint8_t* text, uint16_t count)
 {
-    host::write_whole(fd, reinterpret_cast<const char*>(text), count);
+    posix::write_whole(fd, reinterpret_cast<const char*>(text), count);
 }
 } // namespace
 
@@ -57,7 +57,7 @@ void write_stdout(const uint8_t* text, uint16_t count)
     }
 }
 
-void host::hold_stdout(bool on)
+void posix::hold_stdout(bool on)
 {
     holding_stdout = on;
     if (on || held_stdout.empty()) return;

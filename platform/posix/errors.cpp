@@ -1,11 +1,11 @@
 // POSIX error numbers as the DOS error codes a DOS program would have seen.
-#include "platform/host/errors.h"
+#include "platform/posix/errors.h"
 #include <cerrno>
 #include <cstring>
 #include "platform/error_names.h"
 #include "platform/host.h"
 
-namespace platform::host {
+namespace platform::posix {
 
 namespace {
 
@@ -60,14 +60,14 @@ uint16_t dos_error(int error_number)
     return noted_error(error_number, dos_access_denied);
 }
 
-} // namespace platform::host
+} // namespace platform::posix
 
 namespace platform {
 
 const char* error_reason(uint16_t code)
 {
-    if (code != dos_ok && code == host::last_code && host::last_error_number != 0)
-        return std::strerror(host::last_error_number);
+    if (code != dos_ok && code == posix::last_code && posix::last_error_number != 0)
+        return std::strerror(posix::last_error_number);
     return dos_error_name(code);
 }
 

@@ -1,9 +1,9 @@
-#include "platform/host/whole_write.h"
+#include "platform/posix/whole_write.h"
 #include <poll.h>
 #include <unistd.h>
 #include <cerrno>
 
-namespace platform::host {
+namespace platform::posix {
 
 bool write_whole(int fd, const char* bytes, size_t count, bool (*give_up)())
 {
@@ -24,4 +24,4 @@ bool write_whole(int fd, const char* bytes, size_t count, bool (*give_up)())
     return true;
 }
 
-} // namespace platform::host
+} // namespace platform::posix

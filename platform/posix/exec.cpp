@@ -36,8 +36,8 @@
 #include "platform/exec.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
-#include "platform/host/entries.h"
-#include "platform/host/errors.h"
+#include "platform/posix/entries.h"
+#include "platform/posix/errors.h"
 
 extern char** environ;
 
@@ -60,10 +60,10 @@ std::vector<std::string> argument_words(const char* arguments)
     return words;
 }
 
-uint16_t check_program(const host::ResolvedName& program)
+uint16_t check_program(const posix::ResolvedName& program)
 {
     struct stat st;
-    if (stat(program.path.c_str(), &st) != 0) return host::lookup_error(program, errno);
+    if (stat(program.path.c_str(), &st) != 0) return posix::lookup_error(program, errno);
     if (!S_ISREG(st.st_mode) || access(program.path.c_str(), X_OK) != 0) return dos_access_denied;
     return dos_ok;
 }
@@ -73,7 +73,7 @@ uint16_t check_program(const host::ResolvedName& program)
 uint16_t spawn_error(int error_number)
 {
     if (error_number == ENOENT) return dos_bad_format;
-    return host::dos_error(error_number);
+    return posix::dos_error(error_number);
 }
 
 // Every signal of the child at its default, whatever ours are (those we
@@ -122,12 +122,12 @@ int spawn_and_wait(const std::string& path, const std::vector<std::string>& word
 
 bool file_is_executable(const char* name)
 {
-    return check_program(host::resolve_name(name)) == dos_ok;
+    return check_program(posix::resolve_name(name)) == dos_ok;
 }
 
 uint16_t exec_program(const char* path, const char* arguments)
 {
-    const host::ResolvedName program = host::resolve_name(path);
+    const posix::ResolvedName program = posix::resolve_name(path);
     if (const uint16_t error = check_program(program)) return error;
     const std::vector<std::string> words = argument_words(arguments);
 

@@ -4,7 +4,7 @@
 // of swapped-out memory faults instead of reading zeros.
 #include <sys/mman.h>
 #include "platform/arena.h"
-#include "platform/host/arena_parts.h"
+#include "platform/posix/arena_parts.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::host {
+namespace platform::posix {
 
 struct ResolvedName {
     std::string path;   // the existing spelling where one was found, else as given
@@ -39,4 +39,4 @@ void note_missing(const struct stat& dir, const std::string& name);
 uint8_t dos_attributes(const char* base_name, const struct stat& st);
 bool read_only(const struct stat& st);
 
-} // namespace platform::host
+} // namespace platform::posix

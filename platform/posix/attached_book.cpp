@@ -20,7 +20,7 @@
 #include "book/book_check.h"
 #include "common/text/hosted/visible_text.h"
 #include "book/hosted/book_container.h"
-#include "platform/host/arena_parts.h"
+#include "platform/posix/arena_parts.h"
 
 namespace platform {
 

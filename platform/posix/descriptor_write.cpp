@@ -1,11 +1,11 @@
-#include "platform/host/descriptor_write.h"
+#include "platform/posix/descriptor_write.h"
 #include <poll.h>
 #include <unistd.h>
 #include <cerrno>
 #include "platform/host.h"
-#include "platform/host/errors.h"
+#include "platform/posix/errors.h"
 
-namespace platform::host {
+namespace platform::posix {
 
 namespace {
 
@@ -46,4 +46,4 @@ uint16_t write_descriptor(int fd, const uint8_t* bytes, uint16_t count, uint16_t
     return dos_ok;
 }
 
-} // namespace platform::host
+} // namespace platform::posix
