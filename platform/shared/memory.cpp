@@ -4,7 +4,7 @@
 // handed out and fails beyond a limit, as a DOS heap has one; only tests set
 // a limit.
 #include "platform/arena.h"
-#include "platform/posix/arena_parts.h"
+#include "platform/shared/heap_parts.h"
 #include "platform/memory.h"
 
 namespace platform {

@@ -1,7 +1,6 @@
 // The chain of exit steps, run newest first on every way out.
 #include "platform/exit.h"
 #include "platform/frontend.h"
-#include "platform/pc/model.h"
 
 namespace platform {
 
