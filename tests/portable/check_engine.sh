@@ -79,7 +79,7 @@ done
 objects=()
 for f in "${sources[@]}"; do
     o="$work/$(echo "$f" | tr '/' '_').o"
-    g++ $flags -I "$root" -c "$f" -o "$o" || { echo "$f: does not compile freestanding"; status=1; continue; }
+    g++ $flags -I "$root" -I "$root/platform/dos/include" -c "$f" -o "$o" || { echo "$f: does not compile freestanding"; status=1; continue; }
     # The arena swap-out and the resident stub's are one operation for two
     # kinds of target: both compile, the stub's is linked, as on DOS.
     [ "$f" = viewer/launch/swap_exec.cpp ] && continue
