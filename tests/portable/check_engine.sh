@@ -29,7 +29,15 @@ allowed_project() {
     viewer/launch/*) echo '^(common|book|console|viewer/(engine|launch))/' ;;
     programs/*)      echo '^(common|book|console|viewer|launcher|programs|platform)/' ;;
     packer/*)        echo '^(common|book|packer|platform/whole_file)/' ;;
-    platform/*)      echo '^(common|book|platform)/' ;;
+    platform/shared/*)     echo '^platform/shared/' ;;
+    platform/posix/*)      echo '^(common|book)/|^platform/(posix|shared|whole_file)/' ;;
+    platform/dos/*)        echo '^book/|^platform/(dos|shared)/' ;;
+    platform/pc/*)         echo '^platform/pc/' ;;
+    platform/terminal/*)   echo '^common/|^platform/(terminal|pc|posix)/' ;;
+    platform/script/*)     echo '^platform/(script|pc)/' ;;
+    platform/whole_file/*) echo '^platform/whole_file/' ;;
+    platform/*/*)          echo '' ;;
+    platform/*)            echo '^(common|book)/' ;;
     *)               echo '' ;;
     esac
 }
