@@ -6,8 +6,7 @@
 #include <cstring>
 #include <string>
 #include "platform/host.h"
-#include "platform/posix/held_output.h"
-#include "platform/posix/whole_write.h"
+#include "platform/posix/terminal_output.h"
 
 extern char** environ;
 

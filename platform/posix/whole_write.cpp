@@ -1,4 +1,4 @@
-#include "platform/posix/whole_write.h"
+#include "platform/posix/terminal_output.h"
 #include <poll.h>
 #include <unistd.h>
 #include <cerrno>

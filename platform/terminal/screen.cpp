@@ -10,8 +10,7 @@
 #include <cstring>
 #include "common/text/cp437.h"
 #include "platform/frontend.h"
-#include "platform/posix/held_output.h"
-#include "platform/posix/whole_write.h"
+#include "platform/posix/terminal_output.h"
 #include "platform/pc/model.h"
 #include "platform/terminal/screen.h"
 #include "platform/terminal/screen_update.h"

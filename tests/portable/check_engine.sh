@@ -33,7 +33,7 @@ allowed_project() {
     platform/posix/*)      echo '^(common|book)/|^platform/(posix|shared|whole_file)/' ;;
     platform/dos/*)        echo '^book/|^platform/(dos|shared)/' ;;
     platform/pc/*)         echo '^platform/pc/' ;;
-    platform/terminal/*)   echo '^common/|^platform/(terminal|pc|posix)/' ;;
+    platform/terminal/*)   echo '^common/|^platform/(terminal|pc)/|^platform/posix/terminal_output\.h$' ;;
     platform/script/*)     echo '^platform/(script|pc)/' ;;
     platform/whole_file/*) echo '^platform/whole_file/' ;;
     platform/*/*)          echo '' ;;
