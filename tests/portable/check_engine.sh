@@ -88,9 +88,9 @@ objects=()
 for f in "${sources[@]}"; do
     o="$work/$(echo "$f" | tr '/' '_').o"
     g++ $flags -I "$root" -I "$root/platform/dos/include" -c "$f" -o "$o" || { echo "$f: does not compile freestanding"; status=1; continue; }
-    # The arena swap-out and the resident stub's are one operation for two
-    # kinds of target: both compile, the stub's is linked, as on DOS.
-    [ "$f" = viewer/launch/swap_exec.cpp ] && continue
+    # A posix/ folder holds the POSIX target's take on an operation whose
+    # DOS one lies in dos/ beside it: it compiles, the DOS one is linked.
+    [[ "$f" == */posix/* ]] && continue
     objects+=("$o")
 done
 [ "$status" -eq 0 ] || exit "$status"
