@@ -4,7 +4,8 @@
 # beyond the freestanding headers and the platform interface, or calls
 # anything outside the platform layer; when any folder includes from a
 # layer above its own or from a folder its rule does not name (the viewer's
-# engine from its tools and launching but through their named operations). Given the build directory, reports the linked DOS programs'
+# engine from its tools and launching but through their named operations).
+# Given the build directory, reports the linked DOS programs'
 # segment sizes (programs/dos/dos_sizes.py), the real measure of what fits.
 set -euo pipefail
 root="$1"
@@ -20,15 +21,15 @@ allowed_platform='^platform/(pc|host|exit|memory|keys|exec|printer|ems|arena|boo
 # those below it. A folder without a rule fails the check.
 allowed_project() {
     case "$1" in
-    common/*)        echo '^common/' ;;
-    book/*)          echo '^(common|book)/' ;;
-    console/*)       echo '^(common|console)/' ;;
-    launcher/*)      echo '^(common|console|launcher)/' ;;
-    viewer/engine/*) echo '^(common|book|console|viewer/engine)/|^viewer/tools/(tools|search_state)\.h$|^viewer/launch/launch\.h$' ;;
-    viewer/tools/*)  echo '^(common|book|console|viewer/(engine|tools))/' ;;
-    viewer/launch/*) echo '^(common|book|console|viewer/(engine|launch))/' ;;
-    programs/*)      echo '^(common|book|console|viewer|launcher|programs|platform)/' ;;
-    packer/*)        echo '^(common|book|packer|platform/whole_file)/' ;;
+    common/*)              echo '^common/' ;;
+    book/*)                echo '^(common|book)/' ;;
+    console/*)             echo '^(common|console)/' ;;
+    launcher/*)            echo '^(common|console|launcher)/' ;;
+    viewer/engine/*)       echo '^(common|book|console|viewer/engine)/|^viewer/tools/(tools|search_state)\.h$|^viewer/launch/launch\.h$' ;;
+    viewer/tools/*)        echo '^(common|book|console|viewer/(engine|tools))/' ;;
+    viewer/launch/*)       echo '^(common|book|console|viewer/(engine|launch))/' ;;
+    programs/*)            echo '^(common|book|console|viewer|launcher|programs|platform)/' ;;
+    packer/*)              echo '^(common|book|packer|platform/whole_file)/' ;;
     platform/shared/*)     echo '^platform/shared/' ;;
     platform/posix/*)      echo '^(common|book)/|^platform/(posix|shared|whole_file)/' ;;
     platform/dos/*)        echo '^book/|^platform/(dos|shared)/' ;;
@@ -38,7 +39,7 @@ allowed_project() {
     platform/whole_file/*) echo '^platform/whole_file/' ;;
     platform/*/*)          echo '' ;;
     platform/*)            echo '^(common|book)/' ;;
-    *)               echo '' ;;
+    *)                     echo '' ;;
     esac
 }
 includes() {
