@@ -16,11 +16,11 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "common/book_header.h"
+#include "book/book_header.h"
 #include "packer/phrase_packing.h"
 #include "platform/script/script.h"
 #include "tests/support/book_builder.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 #include "viewer/engine/viewer.h"
 #include "viewer/tools/search_state.h"
 #include "viewer/tools/tools.h"

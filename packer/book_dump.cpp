@@ -1,9 +1,9 @@
 #include "packer/book_dump.h"
 #include <cstdio>
-#include "common/phrase_table.h"
+#include "book/book_image.h"
+#include "book/phrase_table.h"
 #include "common/text/cp437.h"
 #include "common/text/hosted/utf8_string.h"
-#include "viewer/engine/book_image.h"
 
 namespace {
 

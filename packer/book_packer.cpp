@@ -1,9 +1,8 @@
 #include "packer/book_packer.h"
 #include <algorithm>
-#include "common/book_codes.h"
-#include "common/phrase_table.h"
+#include "book/book_codes.h"
+#include "book/phrase_table.h"
 #include "packer/phrase_packing.h"
-#include "viewer/engine/book_image.h"
 
 namespace {
 

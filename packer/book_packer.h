@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "packer/book_source.h"
-#include "platform/book/book_container.h"
+#include "book/hosted/book_container.h"
 
 // The book is packed when errors is empty and no read failed.
 struct PackResult : SourceReport {

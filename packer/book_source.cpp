@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <set>
-#include "common/book_codes.h"
+#include "book/book_codes.h"
 #include "common/text/cp437.h"
 #include "common/text/hosted/utf8_string.h"
 #include "common/text/utf8_cp437.h"
@@ -594,21 +594,6 @@ void source_line(Reader& r, Chars& s)
     text_line(r, s);
 }
 
-void default_settings(BookHeader& h)
-{
-    h.colour_scheme = 1;
-    h.status_attr = 0x70;
-    h.text_attr = 0x07;
-    h.highlight1_attr = 0x0E;
-    h.highlight2_attr = 0x0A;
-    h.highlight3_attr = 0x0F;
-    h.menu_attr = 0x1F;
-    h.menu_select_attr = 0x70;
-    h.menu_style = 1;
-    h.output_permission = 2;
-    h.phrases_packed = 1;
-}
-
 // The section menu's room for a name: with 17 to 32 sections two columns
 // hold up to 38 characters between the frame's sides; with 33 or more the
 // menu cuts names to 22.
@@ -697,7 +682,7 @@ BookSource read_book_source(const SourceRead& read, SourceReport& report)
 {
     BookSource src;
     src.book = platform::empty_book();
-    default_settings(*src.book.header);
+    platform::default_header(*src.book.header);
     Reader r(src, report);
     Chars chars;
     std::string pending;

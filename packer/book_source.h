@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include "platform/book/book_container.h"
+#include "book/hosted/book_container.h"
 
 struct SourcePos {
     int line = 0;

@@ -17,7 +17,7 @@
 #include "packer/engine_check.h"
 #include "packer/input_file.h"
 #include "packer/output_file.h"
-#include "platform/book/book_container.h"
+#include "book/hosted/book_container.h"
 
 namespace {
 

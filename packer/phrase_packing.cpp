@@ -1,7 +1,7 @@
 #include "packer/phrase_packing.h"
 #include <cstring>
 #include <vector>
-#include "common/phrase_table.h"
+#include "book/phrase_table.h"
 
 namespace {
 

@@ -1,22 +1,10 @@
-// The book image a program carries: its header and its text blocks.
+// The book image a program carries: its header and its text blocks. Each
+// target supplies the block reference type and its accessors
+// (platform/block_ref.h in its include/ folder).
 #pragma once
 #include <cstdint>
-#include "common/book_header.h"
-
-#ifdef BOOKVIEW_DOS
-#include "platform/dos/far_block.h"
-#else
-namespace platform {
-// A text block: where its bytes lie, and the one way to read them.
-using BlockRef = const uint8_t*;
-inline uint8_t block_read(BlockRef block, uint16_t pos) { return block[pos]; }
-// count bytes of the block from pos, into near memory.
-inline void block_copy(BlockRef block, uint16_t pos, uint8_t* to, uint16_t count)
-{
-    for (uint16_t i = 0; i < count; ++i) to[i] = block[pos + i];
-}
-} // namespace platform
-#endif
+#include "book/book_header.h"
+#include "platform/block_ref.h"
 
 namespace platform {
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Chooses the 128 phrases with which book text is packed, and prints
-common/phrase_table.cpp.
+book/phrase_table.cpp.
 
 The table is part of the book image format: books packed with one table
 show garbage with another. This script records how the table was made; it
 is not run by the build. See docs/phrase-table.md.
 
-Usage: tools/make_phrase_table.py [FILE...] > common/phrase_table.cpp
+Usage: tools/make_phrase_table.py [FILE...] > book/phrase_table.cpp
 Without files it reads the default corpus listed below (text files as they
 are, HTML manuals with their tags removed and their paragraphs wrapped).
 
@@ -243,7 +243,7 @@ def write_table(phrases):
     out.write("// The phrase table with which book text is packed: byte 127 + e stands\n")
     out.write("// for entry e. Made by tools/make_phrase_table.py (docs/phrase-table.md);\n")
     out.write("// it is part of the book image format, so it never changes.\n")
-    out.write('#include "common/phrase_table.h"\n\n')
+    out.write('#include "book/phrase_table.h"\n\n')
     out.write("const PhraseTable phrase_table = {{\n")
     for e, phrase in enumerate(phrases):
         chars = ", ".join(c_char(ch) for ch in phrase)

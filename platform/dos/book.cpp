@@ -6,9 +6,9 @@
 // which stays open, when it is read and not in memory. The blocks are read
 // only through block_read and block_copy, and a swap-out leaves them out:
 // after a swapped child they are read from the file again.
-#include "common/book_check.h"
-#include "common/book_header.h"
-#include "common/crc32.h"
+#include "book/book_check.h"
+#include "book/book_header.h"
+#include "book/crc32.h"
 #include "platform/book.h"
 #include "platform/dos/book_blocks.h"
 #include "platform/dos/crc_far.h"

@@ -3,7 +3,7 @@
 // of the highest, where table 0 is the byte-at-a-time table and table k + 1
 // is table k moved on by one zero byte.
 #include "platform/dos/crc_far.h"
-#include "common/crc32.h"
+#include "book/crc32.h"
 #include "platform/dos/far.h"
 
 namespace platform::dos {

@@ -10,7 +10,7 @@
 #include "platform/dos/dos.h"
 #include "platform/ems.h"
 #include "platform/host.h"
-#include "platform/host/arena_parts.h"
+#include "platform/shared/heap_parts.h"
 
 extern "C" char _swap_boundary[];   // from the linker script
 extern "C" char _data_paragraphs[];   // from the linker script

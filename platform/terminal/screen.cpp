@@ -10,8 +10,7 @@
 #include <cstring>
 #include "common/text/cp437.h"
 #include "platform/frontend.h"
-#include "platform/host/held_output.h"
-#include "platform/host/whole_write.h"
+#include "platform/posix/terminal_output.h"
 #include "platform/pc/model.h"
 #include "platform/terminal/screen.h"
 #include "platform/terminal/screen_update.h"
@@ -57,7 +56,7 @@ bool ending() { return noted_ending_signal() != 0; }
 // ends it.
 void send_output()
 {
-    host::write_whole(STDOUT_FILENO, state.out.data(), state.out.size(), ending);
+    posix::write_whole(STDOUT_FILENO, state.out.data(), state.out.size(), ending);
     state.out.clear();
 }
 
@@ -198,7 +197,7 @@ void take_terminal()
 {
     state.owned = true;
     state.shell_view = false;
-    host::hold_stdout(true);
+    posix::hold_stdout(true);
     arm_fatal_restore(FatalRestore::mode_and_screen);
     state.out += state.caps.smcup;
     redraw_everything();
@@ -236,7 +235,7 @@ void screen_leave()
     use_shell_mode();
     state.owned = false;
     arm_fatal_restore(FatalRestore::none);
-    host::hold_stdout(false);
+    posix::hold_stdout(false);
 }
 
 void screen_leave_for_child()

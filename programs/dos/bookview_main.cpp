@@ -4,7 +4,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/start.h"
 #include "programs/bookview.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 
 void dos_main()
 {

@@ -6,7 +6,7 @@
 #include "platform/terminal/terminal.h"
 #include "programs/bookview.h"
 #include "programs/terminal/command_line.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <string>
 #include <vector>
-#include "common/phrase_table.h"
+#include "book/phrase_table.h"
 #include "tests/support/book_builder.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 
 namespace {
 

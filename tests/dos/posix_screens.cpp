@@ -16,12 +16,12 @@
 #include <string>
 #include <vector>
 #include "launcher/launcher.h"
-#include "platform/book/book_container.h"
+#include "book/hosted/book_container.h"
 #include "platform/exit.h"
 #include "platform/host.h"
 #include "platform/pc/model.h"
 #include "platform/script/script.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 #include "programs/bookview.h"
 
 namespace {

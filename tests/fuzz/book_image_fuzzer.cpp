@@ -14,11 +14,11 @@
 #include <unordered_set>
 #include <vector>
 #include "packer/book_dump.h"
-#include "platform/book/book_container.h"
+#include "book/hosted/book_container.h"
 #include "platform/keys.h"
 #include "platform/script/script.h"
 #include "programs/bookview.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include "packer/book_dump.h"
 #include "packer/book_packer.h"
-#include "platform/book/book_container.h"
+#include "book/hosted/book_container.h"
 
 namespace {
 

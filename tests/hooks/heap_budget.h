@@ -3,7 +3,7 @@
 // heap_alloc fails.
 #pragma once
 #include <cstdint>
-#include "platform/host/arena_parts.h"
+#include "platform/posix/arena_parts.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
 // A fresh arena and expanded memory between test cases.
 #include <sys/mman.h>
 #include "platform/arena.h"
-#include "platform/host/arena_parts.h"
-#include "platform/host/ems_parts.h"
+#include "platform/posix/arena_parts.h"
+#include "platform/posix/ems_parts.h"
 #include "tests/hooks/swap_testing.h"
 
 namespace platform {

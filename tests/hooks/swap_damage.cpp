@@ -6,8 +6,8 @@
 #include <cstdint>
 #include "platform/arena.h"
 #include "platform/host.h"
-#include "platform/host/arena_parts.h"
-#include "platform/host/ems_parts.h"
+#include "platform/posix/arena_parts.h"
+#include "platform/posix/ems_parts.h"
 #include "tests/hooks/swap_testing.h"
 
 extern "C" {

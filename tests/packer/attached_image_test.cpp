@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "common/book_check.h"
+#include "book/book_check.h"
 #include "packer/book_packer.h"
-#include "platform/book/book_container.h"
+#include "book/hosted/book_container.h"
 #include "tests/support/run_program.h"
 
 namespace {

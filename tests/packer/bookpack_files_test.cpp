@@ -18,7 +18,7 @@
 #include <functional>
 #include <string>
 #include "packer/book_packer.h"
-#include "platform/book/book_container.h"
+#include "book/hosted/book_container.h"
 #include "tests/support/run_program.h"
 
 namespace {

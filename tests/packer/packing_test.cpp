@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <cctype>
 #include <string>
-#include "common/phrase_table.h"
+#include "book/phrase_table.h"
 #include "packer/book_packer.h"
 #include "packer/phrase_packing.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 
 namespace {
 

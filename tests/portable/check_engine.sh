@@ -2,10 +2,10 @@
 # Compiles every engine source as 16-bit freestanding code, as the DOS build
 # does. Fails when engine code includes anything
 # beyond the freestanding headers and the platform interface, or calls
-# anything outside the platform layer; when a folder includes from a layer
-# above its own (the platform from anything but itself and common/, the
-# viewer's engine from its tools and launching but through their named
-# operations). Given the build directory, reports the linked DOS programs'
+# anything outside the platform layer; when any folder includes from a
+# layer above its own or from a folder its rule does not name (the viewer's
+# engine from its tools and launching but through their named operations).
+# Given the build directory, reports the linked DOS programs'
 # segment sizes (programs/dos/dos_sizes.py), the real measure of what fits.
 set -euo pipefail
 root="$1"
@@ -16,18 +16,30 @@ flags="-m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic -f
 allowed_system='^(cstdint|cstddef|climits|limits|type_traits|new|concepts|compare|bit|initializer_list|cstdarg)$'
 allowed_platform='^platform/(pc|host|exit|memory|keys|exec|printer|ems|arena|book)\.h$'
 
-# The project headers each folder may include besides the platform
-# interface: its own layer and those below it.
+# Who may include whom: the project headers each folder may include besides
+# the platform interface (platform/*.h, open to all): its own layer and
+# those below it. A folder without a rule fails the check.
 allowed_project() {
     case "$1" in
-    common/*)        echo '^common/' ;;
-    console/*)       echo '^(common|console)/' ;;
-    launcher/*)      echo '^(common|console|launcher)/' ;;
-    viewer/engine/*) echo '^(common|console|viewer/engine)/|^viewer/tools/(tools|search_state)\.h$|^viewer/launch/launch\.h$' ;;
-    viewer/tools/*)  echo '^(common|console|viewer/(engine|tools))/' ;;
-    viewer/launch/*) echo '^(common|console|viewer/(engine|launch))/' ;;
-    programs/*)      echo '^(common|console|viewer|launcher|programs)/' ;;
-    platform/*)      echo '^(common|platform)/' ;;
+    common/*)              echo '^common/' ;;
+    book/*)                echo '^(common|book)/' ;;
+    console/*)             echo '^(common|console)/' ;;
+    launcher/*)            echo '^(common|console|launcher)/' ;;
+    viewer/engine/*)       echo '^(common|book|console|viewer/engine)/|^viewer/tools/(tools|search_state)\.h$|^viewer/launch/launch\.h$' ;;
+    viewer/tools/*)        echo '^(common|book|console|viewer/(engine|tools))/' ;;
+    viewer/launch/*)       echo '^(common|book|console|viewer/(engine|launch))/' ;;
+    programs/*)            echo '^(common|book|console|viewer|launcher|programs|platform)/' ;;
+    packer/*)              echo '^(common|book|packer|platform/whole_file)/' ;;
+    platform/shared/*)     echo '^platform/shared/' ;;
+    platform/posix/*)      echo '^(common|book)/|^platform/(posix|shared|whole_file)/' ;;
+    platform/dos/*)        echo '^book/|^platform/(dos|shared)/' ;;
+    platform/pc/*)         echo '^platform/pc/' ;;
+    platform/terminal/*)   echo '^common/|^platform/(terminal|pc)/|^platform/posix/terminal_output\.h$' ;;
+    platform/script/*)     echo '^platform/(script|pc)/' ;;
+    platform/whole_file/*) echo '^platform/whole_file/' ;;
+    platform/*/*)          echo '' ;;
+    platform/*)            echo '^(common|book)/' ;;
+    *)                     echo '' ;;
     esac
 }
 includes() {
@@ -36,20 +48,24 @@ includes() {
 
 cd "$root"
 status=0
-# The platform serves the layers above it and includes nothing of theirs.
+# Every folder of the layers: its project includes against its rule.
+layer_dirs=(common book console launcher viewer programs packer platform)
+interface='^platform/[^/]*\.h$'
 while read -r f; do
+    rule=$(allowed_project "$f")
+    if [ -z "$rule" ]; then echo "$f: its folder has no include rule"; status=1; continue; fi
     while read -r inc; do
         case "$inc" in
         \"*) name="${inc#\"}"; name="${name%\"}"
-             if ! [[ "$name" =~ $(allowed_project "$f") ]]; then
-                 echo "$f: includes \"$name\", above the platform"; status=1; fi ;;
+             if ! [[ "$name" =~ $interface || "$name" =~ $rule ]]; then
+                 echo "$f: includes \"$name\", outside its layer and those below"; status=1; fi ;;
         esac
     done < <(includes "$f")
-done < <(find platform -name '*.cpp' -o -name '*.h' | sort)
+done < <(find "${layer_dirs[@]}" -name '*.cpp' -o -name '*.h' | sort)
 
 # The engine: every portable folder, and the programs' target-independent
 # part (programs/ itself; its subfolders are the targets' main programs).
-engine_dirs=(common console viewer launcher)
+engine_dirs=(common book console viewer launcher)
 # A hosted/ folder in them is the hosted programs' alone: not engine code,
 # and no engine code includes it.
 mapfile -t sources < <({ find "${engine_dirs[@]}" -name hosted -prune -o -name '*.cpp' -print; find programs -maxdepth 1 -name '*.cpp'; } | sort)
@@ -65,9 +81,6 @@ for f in "${sources[@]}" "${headers[@]}"; do
                  echo "$f: includes \"$name\", outside the platform interface"; status=1; fi ;;
         \"*/hosted/*) name="${inc#\"}"; name="${name%\"}"
              echo "$f: includes \"$name\", hosted code"; status=1 ;;
-        \"*) name="${inc#\"}"; name="${name%\"}"
-             if ! [[ "$name" =~ $(allowed_project "$f") ]]; then
-                 echo "$f: includes \"$name\", outside its layer and those below"; status=1; fi ;;
         esac
     done < <(includes "$f")
 done
@@ -75,10 +88,10 @@ done
 objects=()
 for f in "${sources[@]}"; do
     o="$work/$(echo "$f" | tr '/' '_').o"
-    g++ $flags -I "$root" -c "$f" -o "$o" || { echo "$f: does not compile freestanding"; status=1; continue; }
-    # The arena swap-out and the resident stub's are one operation for two
-    # kinds of target: both compile, the stub's is linked, as on DOS.
-    [ "$f" = viewer/launch/swap_exec.cpp ] && continue
+    g++ $flags -I "$root" -I "$root/platform/dos/include" -c "$f" -o "$o" || { echo "$f: does not compile freestanding"; status=1; continue; }
+    # A posix/ folder holds the POSIX target's take on an operation whose
+    # DOS one lies in dos/ beside it: it compiles, the DOS one is linked.
+    [[ "$f" == */posix/* ]] && continue
     objects+=("$o")
 done
 [ "$status" -eq 0 ] || exit "$status"

@@ -22,7 +22,7 @@
 #include "tests/hooks/swap_testing.h"
 #include "tests/soak/soak.h"
 #include "tests/soak/soak_books.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 #include "viewer/engine/page_display.h"
 #include "viewer/engine/section_menu.h"
 #include "viewer/engine/status_line.h"

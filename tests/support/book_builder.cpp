@@ -1,22 +1,12 @@
 #include "tests/support/book_builder.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 
 platform::StoredBook build_book(const TestBook& spec)
 {
     platform::StoredBook book = platform::empty_book();
     BookHeader& h = *book.header;
-    h.colour_scheme = 1;
-    h.status_attr = 0x70;
-    h.text_attr = 0x07;
-    h.highlight1_attr = 0x0E;
-    h.highlight2_attr = 0x0A;
-    h.highlight3_attr = 0x0F;
-    h.menu_attr = 0x1F;
-    h.menu_select_attr = 0x70;
-    h.menu_style = 1;
-    h.phrases_packed = 1;
+    platform::default_header(h);
     h.hidden_char = 126;
-    h.output_permission = 2;
     h.text_menu = spec.menu_lines.empty() ? 0 : 1;
     h.section_count = h.section_start_count = static_cast<uint8_t>(spec.sections.size());
     for (size_t i = 0; i < spec.sections.size(); ++i) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 #include <vector>
-#include "common/book_header.h"
-#include "platform/book/book_container.h"
+#include "book/book_header.h"
+#include "book/hosted/book_container.h"
 
 struct TestBook {
     std::vector<std::string> lines;             // stored bytes of each line, without its 13

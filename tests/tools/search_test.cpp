@@ -3,7 +3,7 @@
 // searches and the four unsuccessful messages.
 #include <string>
 #include <vector>
-#include "common/phrase_table.h"
+#include "book/phrase_table.h"
 #include "tests/tools/tools_fixture.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/search_state.h"

@@ -2,7 +2,7 @@
 // the sideways scroll with its left-edge marker, the right-edge marker,
 // picture runs and marked lines.
 #include <gtest/gtest.h>
-#include "common/phrase_table.h"
+#include "book/phrase_table.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "viewer/engine/page_display.h"
 #include "viewer/engine/view_state.h"

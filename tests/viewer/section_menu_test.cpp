@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include "platform/pc/model.h"
 #include "tests/viewer/viewer_fixture.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 #include "viewer/engine/section_menu.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/search_state.h"

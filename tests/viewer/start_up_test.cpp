@@ -11,7 +11,7 @@
 #include "platform/pc/model.h"
 #include "programs/bookview.h"
 #include "tests/viewer/viewer_fixture.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 #include "viewer/engine/view_state.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "platform/exit.h"
 #include "platform/host.h"
 #include "platform/pc.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 #include "viewer/engine/view_state.h"
 
 namespace {

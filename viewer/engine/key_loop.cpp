@@ -8,7 +8,7 @@
 #include "console/keys.h"
 #include "console/screen_state.h"
 #include "platform/pc.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 #include "viewer/engine/colours.h"
 #include "viewer/engine/navigation.h"
 #include "viewer/engine/page_display.h"

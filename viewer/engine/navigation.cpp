@@ -4,7 +4,7 @@
 #include "console/display_detection.h"
 #include "console/screen_state.h"
 #include "platform/pc.h"
-#include "viewer/engine/book_sections.h"
+#include "book/book_sections.h"
 #include "viewer/engine/page_display.h"
 #include "viewer/engine/status_line.h"
 #include "viewer/engine/view_state.h"

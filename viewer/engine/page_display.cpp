@@ -2,11 +2,11 @@
 // the sideways scroll and the edge markers, drawn element by element into
 // the row's cells, which then go to the screen in one go.
 #include "viewer/engine/page_display.h"
-#include "common/phrase_table.h"
+#include "book/phrase_table.h"
 #include "console/fills.h"
 #include "console/screen_state.h"
 #include "console/screen_writes.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 #include "viewer/engine/view_state.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "console/screen_writes.h"
 #include "console/windows.h"
 #include "platform/pc.h"
-#include "viewer/engine/book_sections.h"
+#include "book/book_sections.h"
 #include "viewer/engine/colours.h"
 #include "viewer/engine/navigation.h"
 #include "viewer/engine/status_line.h"

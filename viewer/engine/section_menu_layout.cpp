@@ -4,7 +4,7 @@
 #include "console/fills.h"
 #include "console/menu_columns.h"
 #include "console/screen_writes.h"
-#include "viewer/engine/book_sections.h"
+#include "book/book_sections.h"
 #include "viewer/engine/section_menu.h"
 #include "viewer/engine/view_state.h"
 

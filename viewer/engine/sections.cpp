@@ -1,7 +1,7 @@
 // Lines before the first section's start count as the first section; a book
 // without sections is one scope from line 1 to its last line.
 #include "viewer/engine/sections.h"
-#include "viewer/engine/book_sections.h"
+#include "book/book_sections.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/search_state.h"
 

@@ -8,7 +8,7 @@
 #include "console/screen_state.h"
 #include "console/screen_writes.h"
 #include "platform/pc.h"
-#include "viewer/engine/book_sections.h"
+#include "book/book_sections.h"
 #include "viewer/engine/view_state.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "console/screen_state.h"
 #include "platform/exit.h"
 #include "platform/pc.h"
-#include "viewer/engine/book_sections.h"
+#include "book/book_sections.h"
 #include "viewer/engine/colours.h"
 #include "viewer/engine/key_loop.h"
 #include "viewer/engine/section_menu.h"

@@ -1,7 +1,7 @@
 // The launch line syntax. Every scan stops at the end of the text.
 #include "viewer/launch/launch_lines.h"
 #include "common/bytes.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "console/keys.h"
 #include "console/screen_state.h"
 #include "console/screen_writes.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 #include "viewer/engine/page_display.h"
 #include "viewer/engine/status_line.h"
 #include "viewer/engine/view_state.h"

@@ -10,7 +10,7 @@
 #include "console/line_editor.h"
 #include "console/screen_writes.h"
 #include "platform/host.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/output_range.h"
 #include "viewer/tools/output_sink.h"

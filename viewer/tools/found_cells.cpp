@@ -7,10 +7,10 @@
 // cleared cells of a phrase that does not fit before column 80 and what lies
 // past column 80 keep their colours.
 #include "viewer/tools/found_cells.h"
-#include "common/phrase_table.h"
+#include "book/phrase_table.h"
 #include "console/screen_state.h"
 #include "console/screen_writes.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 #include "viewer/engine/view_state.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "console/windows.h"
 #include "platform/host.h"
 #include "platform/pc.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 #include "viewer/engine/page_display.h"
 #include "viewer/engine/status_line.h"
 #include "viewer/engine/view_state.h"

@@ -5,7 +5,7 @@
 #include "console/screen_state.h"
 #include "console/screen_writes.h"
 #include "platform/pc.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 #include "viewer/engine/navigation.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/search_state.h"

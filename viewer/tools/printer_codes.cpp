@@ -1,5 +1,5 @@
 #include "viewer/tools/printer_codes.h"
-#include "common/book_codes.h"
+#include "book/book_codes.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "platform/printer.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/output_range.h"
 #include "viewer/tools/output_sink.h"

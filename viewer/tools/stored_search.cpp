@@ -2,9 +2,9 @@
 // KMP match over that text that passes over whole bytes while no match is
 // under way.
 #include "viewer/tools/stored_search.h"
-#include "common/book_codes.h"
+#include "book/book_codes.h"
 #include "console/line_editor.h"
-#include "viewer/engine/book_image.h"
+#include "book/book_image.h"
 
 namespace {
 
