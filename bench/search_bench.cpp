@@ -21,6 +21,7 @@
 #include "platform/script/script.h"
 #include "tests/support/book_builder.h"
 #include "book/book_image.h"
+#include "viewer/engine/view_state.h"
 #include "viewer/engine/viewer.h"
 #include "viewer/tools/search_state.h"
 #include "viewer/tools/tools.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv)
     size_t expanded = 0;
     double per_scan = 0;
     script::run([&] {
+        reset_viewer();
         start_viewer();
         std::ofstream plain(path, std::ios::binary);
         for (int n = 1; n <= book().line_count; ++n) {

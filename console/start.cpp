@@ -1,7 +1,8 @@
 // Start-up of the console kit: the display, the platform console's own snow
-// filter to match, an empty window stack.
+// filter to match, an empty window stack, the line editor inserting.
 #include "console/start.h"
 #include "console/display_detection.h"
+#include "console/line_editor.h"
 #include "console/screen_state.h"
 #include "console/windows.h"
 #include "platform/pc.h"
@@ -11,4 +12,5 @@ void console_start()
     detect_screen();
     platform::con_set_check_snow(screen.snow_wait);
     windows_start();
+    insert_mode = true;
 }

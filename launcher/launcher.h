@@ -71,6 +71,10 @@ extern MenuScreen launcher_menu;
 // The whole program: start-up, then menu and child runs until Esc.
 void runpick_main();
 
+// The program's state as at its start, its one reset: the console kit's
+// start and the launcher's records.
+void runpick_start();
+
 // Start-up: the program list and the configuration.
 void reset_launcher();
 bool locate_self();

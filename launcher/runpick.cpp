@@ -38,10 +38,15 @@ void reset_launcher()
     launcher_menu.selected = 1;
 }
 
-void runpick_main()
+void runpick_start()
 {
     console_start();
     reset_launcher();
+}
+
+void runpick_main()
+{
+    runpick_start();
     platform::con_clear_screen();
     launcher.screen_rows = static_cast<uint8_t>(platform::con_window_bottom() + 1);
     if (!locate_self()) fatal_message("Program path too long");

@@ -6,9 +6,12 @@
 #include "viewer/engine/viewer.h"
 #include "viewer/launch/swap.h"
 
+// Every record of the program at its start values: the console kit's, the
+// viewer's and the swap executor's.
 void bookview_start()
 {
     console_start();
+    reset_viewer();
     swap_start();
 }
 

@@ -2,8 +2,9 @@
 // attached the book and set up its front end.
 #pragma once
 
-// The program's state as at its start: the console kit's start, the swap
-// executor's start. The tests call it before every run of the viewer.
+// The program's state as at its start, its one reset: the console kit's
+// start, the viewer's records, the swap executor's start. The tests call it
+// before every run of the viewer.
 void bookview_start();
 
 // The program's start, the viewer, exit code 0.

@@ -84,7 +84,6 @@ protected:
     {
         script::reset(script::vga());
         console_start();
-        insert_mode = true;
     }
 };
 
@@ -197,6 +196,14 @@ TEST_F(LineEditor, InsertModeCarriesOverToTheNextEdit)
     EXPECT_TRUE(insert_mode);
 }
 
+TEST_F(LineEditor, AStartOfTheConsoleInsertsAgain)
+{
+    edit("abc", Keys{keys::ins, keys::enter});
+    SetUp();
+    const Edited e = edit("abc", keys::home + typed("x") + keys::enter);
+    EXPECT_EQ(e.text, "xabc");
+}
+
 TEST_F(LineEditor, EditsStartTheNormalCursorAndStayInsideTheirField)
 {
     cursor_off();
@@ -283,7 +290,6 @@ TEST(PromptLine, ColoursWhileEditingAndAfterwards)
         // Keys run out inside the edit: the screen shows the field being edited.
         script::reset(c.profile);
         console_start();
-        insert_mode = true;
         script::push_text("ok");
         String255 value = pstring("default");
         uint8_t end_key = 0;

@@ -1,11 +1,18 @@
-// A fresh arena and expanded memory between test cases.
+// A fresh machine, arena and expanded memory between test cases.
 #include <sys/mman.h>
 #include "platform/arena.h"
 #include "platform/posix/arena_parts.h"
 #include "platform/posix/ems_parts.h"
+#include "platform/script/script.h"
 #include "tests/hooks/swap_testing.h"
 
 namespace platform {
+
+void machine_reset(const DisplayProfile& profile)
+{
+    script::reset(profile);
+    arena_reset();
+}
 
 void arena_reset()
 {

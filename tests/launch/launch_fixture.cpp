@@ -113,8 +113,7 @@ int LaunchTest::run(const TestBook& book, const std::vector<uint16_t>& keys, con
 {
     static const char* const argv[] = {"bookview"};
     platform::set_arguments(1, argv);
-    script::reset(how.profile);
-    platform::arena_reset();
+    platform::machine_reset(how.profile);
     claim_book_copy();
     attach_test_book(book);
     for (uint16_t k : keys) script::push_key(k);

@@ -48,8 +48,7 @@ protected:
         work = make_dir("swap-work");
         setenv("TMPDIR", tmp.c_str(), 1);
         use_ems_pages(nullptr);
-        script::reset(script::vga());
-        platform::arena_reset();
+        platform::machine_reset(script::vga());
         swap_start();
         fill_arena();
     }

@@ -61,8 +61,7 @@ protected:
     // its own hook there).
     void open_book(const TestBook& book, const script::DisplayProfile& profile = script::vga())
     {
-        script::reset(profile);
-        platform::arena_reset();
+        platform::machine_reset(profile);
         attach_test_book(book);
         status_rows.clear();
         later.clear();

@@ -6,7 +6,6 @@
 #include "book/book_image.h"
 #include "viewer/engine/section_menu.h"
 #include "viewer/engine/view_state.h"
-#include "viewer/tools/search_state.h"
 
 namespace {
 

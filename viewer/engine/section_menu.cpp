@@ -17,7 +17,6 @@
 #include "viewer/engine/status_line.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/engine/viewer.h"
-#include "viewer/tools/search_state.h"
 
 namespace {
 

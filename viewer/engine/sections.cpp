@@ -3,7 +3,6 @@
 #include "viewer/engine/sections.h"
 #include "book/book_sections.h"
 #include "viewer/engine/view_state.h"
-#include "viewer/tools/search_state.h"
 
 uint16_t top_section_start()
 {

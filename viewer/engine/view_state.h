@@ -1,8 +1,11 @@
-// The viewer's one program-wide view record: screen height, what the page
-// shows, the run-time colours, the help file, the mark and the saved position.
+// The viewer's program-wide state: the view record (screen height, what the
+// page shows, the run-time colours, the help file, the mark and the saved
+// position), the line range the reader tools work on, and the key that ended
+// the last question.
 #pragma once
 #include <cstdint>
 #include "common/pstring.h"
+#include "console/keys.h"
 
 struct ViewState {
     uint8_t screen_rows = 25;        // 25, 43 or 50
@@ -45,3 +48,12 @@ struct ViewState {
 };
 
 extern ViewState view;
+
+struct LineRange {
+    uint16_t range_first;
+    uint16_t range_last;
+};
+extern LineRange line_range;
+
+constexpr uint8_t answer_cancelled = key_esc;
+extern uint8_t answer_key;   // 27 when the last question was cancelled

@@ -17,6 +17,20 @@
 #include "viewer/tools/tools.h"
 
 ViewState view;
+LineRange line_range;
+uint8_t answer_key;
+
+void reset_viewer()
+{
+    view = ViewState{};
+    line_range = LineRange{};
+    answer_key = 0;
+    menu = SectionMenu{};
+    menu.menu_choice = 1;
+    reset_search();
+    reset_export();
+    reset_printing();
+}
 
 void run_viewer()
 {
@@ -27,11 +41,7 @@ void run_viewer()
 
 void start_viewer()
 {
-    view = ViewState{};
     set_up_screen();
-    reset_search();
-    reset_export();
-    reset_printing();
     select_block(1);
     choose_colours();
     view.exit_attr = platform::con_text_attr();
@@ -48,7 +58,6 @@ void start_viewer()
     fill_area(1, 1, screen_width, view.screen_rows, 7, 0, ' ');
     cursor_off();
     view.top_line = 1;
-    menu.menu_choice = 1;
     view.margin_blanks.assign(fill_string(book().left_margin, ' '));
     pad_section_names();
     if (book().section_count >= 2) {

@@ -1,7 +1,9 @@
-// The viewer's start, run and stop.
+// The viewer's state reset, start, run and stop.
 #pragma once
 #include <cstdint>
 
+// Every record of the viewer and its tools at its start values.
+void reset_viewer();
 void run_viewer();
 void start_viewer();
 void stop_viewer();
