@@ -2,7 +2,9 @@
 // never written.
 #include "common/bytes.h"
 #include "common/text/utf8_cp437.h"
-#include "launcher/launcher.h"
+#include "launcher/config.h"
+#include "launcher/launcher_state.h"
+#include "launcher/paths.h"
 
 String255 shown(Text text)
 {

@@ -10,7 +10,8 @@
 #include "console/screen_writes.h"
 #include "platform/pc.h"
 #include "console/windows.h"
-#include "launcher/launcher.h"
+#include "launcher/launcher_state.h"
+#include "launcher/menu_screen.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 // text, the messages that end it, and the warning of a full list.
 #include "console/cursor.h"
 #include "console/screen_writes.h"
-#include "launcher/launcher.h"
+#include "launcher/messages.h"
 #include "platform/exit.h"
+#include "platform/host.h"
 #include "platform/pc.h"
 
 namespace {

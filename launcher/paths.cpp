@@ -1,6 +1,7 @@
 // Paths as the launcher builds them: its own name and directory out of its
 // program path, and a directory joined to a file name.
-#include "launcher/launcher.h"
+#include "launcher/launcher_state.h"
+#include "launcher/paths.h"
 
 namespace {
 

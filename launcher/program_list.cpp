@@ -1,7 +1,10 @@
 // The menu's programs: the directory scan, the named list of the
 // configuration file, sorting and label padding.
 #include "common/bytes.h"
-#include "launcher/launcher.h"
+#include "launcher/config.h"
+#include "launcher/launcher_state.h"
+#include "launcher/paths.h"
+#include "launcher/program_list.h"
 #include "platform/exec.h"
 
 namespace {

@@ -4,7 +4,14 @@
 #include "console/fills.h"
 #include "console/screen_state.h"
 #include "console/start.h"
-#include "launcher/launcher.h"
+#include "launcher/config.h"
+#include "launcher/launcher_state.h"
+#include "launcher/menu_screen.h"
+#include "launcher/messages.h"
+#include "launcher/paths.h"
+#include "launcher/program_list.h"
+#include "launcher/runpick.h"
+#include "launcher/start_program.h"
 #include "platform/pc.h"
 
 Launcher launcher;

@@ -4,7 +4,10 @@
 #include "console/fills.h"
 #include "console/keyboard.h"
 #include "console/screen_state.h"
-#include "launcher/launcher.h"
+#include "launcher/config.h"
+#include "launcher/launcher_state.h"
+#include "launcher/paths.h"
+#include "launcher/start_program.h"
 #include "platform/exec.h"
 #include "platform/host.h"
 

@@ -1,5 +1,5 @@
 // runpick as a DOS program: the menu of the programs in its own directory.
-#include "launcher/launcher.h"
+#include "launcher/runpick.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/start.h"
 #include "platform/exit.h"

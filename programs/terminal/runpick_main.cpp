@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include "launcher/launcher.h"
+#include "launcher/runpick.h"
 #include "platform/exit.h"
 #include "platform/host.h"
 #include "platform/pc/model.h"

@@ -15,7 +15,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
-#include "launcher/launcher.h"
+#include "launcher/config.h"
+#include "launcher/runpick.h"
 #include "book/hosted/book_container.h"
 #include "platform/exit.h"
 #include "platform/host.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include "launcher/launcher.h"
+#include "launcher/runpick.h"
 #include "platform/host.h"
 #include "platform/keys.h"
 #include "platform/script/script.h"

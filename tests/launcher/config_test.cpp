@@ -1,5 +1,6 @@
 // runpick.cfg: the four kinds of line, their order, the limits, and the named
 // program list that program lines make.
+#include "launcher/config.h"
 #include "tests/launcher/launcher_fixture.h"
 #include "tests/support/no_hang.h"
 

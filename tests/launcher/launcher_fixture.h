@@ -10,7 +10,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include "launcher/launcher.h"
+#include "launcher/launcher_state.h"
+#include "launcher/runpick.h"
 #include "platform/host.h"
 #include "platform/keys.h"
 #include "platform/script/script.h"

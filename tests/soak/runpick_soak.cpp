@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <map>
 #include <utility>
-#include "launcher/launcher.h"
+#include "launcher/config.h"
+#include "launcher/launcher_state.h"
+#include "launcher/runpick.h"
 #include "platform/exit.h"
 #include "platform/host.h"
 #include "platform/keys.h"

@@ -1,5 +1,5 @@
-// The menu launcher: a full-screen menu of the programs in its own directory,
-// optionally titled, coloured and restricted to named programs by runpick.cfg.
+// runpick's records: its place, the configuration, the program list and
+// the menu screen, program-wide from start to end.
 #pragma once
 #include <cstdint>
 #include "common/pstring.h"
@@ -67,36 +67,3 @@ struct MenuScreen {
     uint8_t selected;         // 1 .. entry_count; 0 after Esc
 };
 extern MenuScreen launcher_menu;
-
-// The whole program: start-up, then menu and child runs until Esc.
-void runpick_main();
-
-// The program's state as at its start, its one reset: the console kit's
-// start and the launcher's records.
-void runpick_start();
-
-// Start-up: the program list and the configuration.
-void reset_launcher();
-bool locate_self();
-bool usage_requested();
-[[noreturn]] void show_usage();
-[[noreturn]] void fatal_message(Text text);
-void read_config();
-void scan_programs();
-void warn_too_many();
-void sort_entries();
-void pad_labels();
-String255 trim_spaces(Text text);
-// Text of the configuration file or of a file name as the menu shows it:
-// UTF-8 in code page 437, other bytes as they are.
-String255 shown(Text text);
-
-// The menu screen and the child runs.
-void choose_menu_colours();
-void pick_program();
-void run_entry();
-
-// Writes a zero-ended "dir" + "name" into out, which holds 512 bytes: a path
-// is never cut, whatever the lengths of its two parts.
-constexpr int joined_path_capacity = 512;
-void join_path(char* out, Text dir, Text name);
