@@ -203,12 +203,14 @@ constexpr Directive directives[] = {
     {"picture", picture, false, false},      {"end", end, false, true},
 };
 
-// The directive's words after its name and the blanks that follow it.
+// The directive's words after its name, without the blanks around them.
 Args arguments(const Chars& s, size_t name_end)
 {
-    size_t first = name_end;
-    while (first < s.size() && (s[first] == ' ' || s[first] == '\t')) ++first;
-    return {s.substr(first), static_cast<int>(first) + 1};
+    const auto blank = [&s](size_t i) { return s[i] == ' ' || s[i] == '\t'; };
+    size_t first = name_end, end = s.size();
+    while (first < end && blank(first)) ++first;
+    while (end > first && blank(end - 1)) --end;
+    return {s.substr(first, end - first), static_cast<int>(first) + 1};
 }
 
 void run(Reader& r, const Directive& d, const Args& args)

@@ -229,6 +229,16 @@ TEST(Packer, DirectivesSetTheHeader)
     EXPECT_EQ(h.line_count, 1);    // blank lines before the first line are dropped
 }
 
+// Blanks and tabs around a directive's words are not part of them.
+TEST(Packer, DirectiveArgumentsLoseTheirOuterBlanks)
+{
+    const BookHeader& h = pack_and_attach("@title  T \t\n@scheme 7 \n@margin 3\t\n@info  first  \nx\n");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.status_title.chars), h.status_title.len), "T");
+    EXPECT_EQ(h.colour_scheme, 7);
+    EXPECT_EQ(h.left_margin, 3);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(h.info_lines[0].chars), h.info_lines[0].len), "first");
+}
+
 TEST(Packer, WarnsOnceForEachCharacterItStandsIn)
 {
     const PackResult packed = pack_book("\u201ca\u201d \u201cb\u201d \u2026\n\u201cc\u201d\n");
