@@ -6,10 +6,13 @@
 # layer above its own or from a folder its rule does not name (the viewer's
 # engine from its tools and launching but through their named operations).
 # Given the build directory, reports the linked DOS programs'
-# segment sizes (programs/dos/dos_sizes.py), the real measure of what fits.
+# segment sizes (programs/dos/dos_sizes.py), the real measure of what fits;
+# given --includes-only, checks the includes alone and compiles nothing.
 set -euo pipefail
 root="$1"
 build="${2:-}"
+includes_only=false
+if [ "$build" = --includes-only ]; then includes_only=true; build=""; fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 flags="-m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie -std=c++20 -Wall -Wextra"
@@ -84,6 +87,8 @@ for f in "${sources[@]}" "${headers[@]}"; do
         esac
     done < <(includes "$f")
 done
+
+if $includes_only; then exit "$status"; fi
 
 objects=()
 for f in "${sources[@]}"; do
