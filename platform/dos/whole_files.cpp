@@ -3,7 +3,8 @@
 // when it is complete is the old file deleted and the new one renamed to
 // its name, with the old one's attributes. DOS renames over no file, so the
 // old name stands empty for the moment between the two calls (and should the
-// rename fail, the old file is gone). One such file is open at a time.
+// rename fail, the text stays under the temporary name). One such file is
+// open at a time.
 #include "platform/dos/dos.h"
 #include "platform/host.h"
 
@@ -83,11 +84,14 @@ uint16_t file_commit(uint16_t handle)
     whole.handle = no_handle;
     uint16_t error = file_close(handle);
     if (error == dos_ok && whole.attr != no_old_file) error = file_delete(whole.name);
-    if (error == dos_ok) error = rename_temp();
     if (error != dos_ok) {
         file_delete(whole.temp);
         return error;
     }
+    // The old file is gone: should the rename fail, the new one keeps its
+    // temporary name rather than being lost too.
+    error = rename_temp();
+    if (error != dos_ok) return error;
     if (whole.attr != no_old_file) file_set_attr(whole.name, whole.attr);
     return dos_ok;
 }
