@@ -220,7 +220,7 @@ BookParts attached_book()
         for (unsigned i = 0; i < sizeof name; ++i) reader.path[i] = name[i];
         refuse("cannot find its own file");
     }
-    if (file_open(reader.path, access_read, &reader.handle) != dos_ok) refuse(unreadable);
+    if (file_open(reader.path, access_read | not_inherited, &reader.handle) != dos_ok) refuse(unreadable);
     uint32_t file_size;
     uint8_t trailer[trailer_bytes];
     if (file_seek(reader.handle, -int32_t{trailer_bytes}, seek_end, &file_size) != dos_ok) refuse(attached_fault::none);

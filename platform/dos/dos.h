@@ -14,6 +14,9 @@ struct DosRegs {
 constexpr uint16_t carry_flag = 0x0001;
 constexpr uint16_t zero_flag = 0x0040;
 
+// The open mode's bit that keeps a handle from the programs this one starts.
+constexpr uint8_t not_inherited = 0x80;
+
 extern uint16_t data_segment;   // DS = SS = ES
 
 // A record with DS and ES set to the data segment and the rest zero.

@@ -148,10 +148,14 @@ int32_t swap_disk_free(const char* name)
     return static_cast<int32_t>(disk_free(on_drive ? static_cast<uint8_t>((name[0] & ~0x20) - 'A' + 1) : 0));
 }
 
-// Hidden and system; an existing file of that name is cut to nothing.
+// Hidden and system; an existing file of that name is cut to nothing. Opened
+// again after the create so that the child does not inherit the handle.
 uint16_t swap_file_create(const char* name, uint16_t* handle)
 {
-    return file_create(name, attr_hidden | attr_system, handle);
+    const uint16_t error = file_create(name, attr_hidden | attr_system, handle);
+    if (error != dos_ok) return error;
+    file_close(*handle);
+    return file_open(name, access_read_write | not_inherited, handle);
 }
 
 void swap_file_discard(uint16_t handle, const char* name)

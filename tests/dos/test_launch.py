@@ -225,6 +225,8 @@ class Launching(unittest.TestCase):
             # The vectors as before the viewer took them: Ctrl+Break and
             # critical errors are the child's.
             self.assertEqual((lines[0]["int23"], lines[0]["int24"]), (alone["int23"], alone["int24"]))
+            # No file of the viewer's (the book it reads blocks from) is left open in the child.
+            self.assertEqual(lines[0]["handles"], alone["handles"])
             free, free_alone = int(lines[0]["free"]), int(alone["free"])
             if case.swapped is True:
                 self.assertGreaterEqual(free, free_alone * 0.99)

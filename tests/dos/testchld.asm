@@ -4,7 +4,8 @@
 ;   free=<bytes of the largest free memory block> int23=<the Ctrl+Break
 ;   vector> int24=<the critical-error vector> swap=<the swap files in the
 ;   current drive's root> cswap=<those in C:\> drive=<the current drive>
-;   tail=<its command tail> fcb=<the first file control block's name>
+;   handles=<open handles past the five standard ones> tail=<its command
+;   tail> fcb=<the first file control block's name>
 ;
 ; then does what its first argument asks:
 ;   damage   changes one byte of the swap file \LXSWAP1.$$$
@@ -104,6 +105,21 @@ start:
         int 21h
         add al, 'A'
         stosb
+        mov si, handles_label           ; the files it inherited past the
+        call put_string                 ; five standard handles
+        xor si, si
+        mov bx, 5
+.handle:
+        mov ax, 4400h
+        int 21h
+        jc .closed
+        inc si
+.closed:
+        inc bx
+        cmp bx, 20
+        jb .handle
+        movzx eax, si
+        call put_number
         mov si, tail_label              ; the command tail as given
         call put_string
         mov ax, [psp]
@@ -300,6 +316,7 @@ swap_name   db '\LXSWAP1.$$$', 0
 cswap_mask  db 'C:\LXSWAP?.$$$', 0
 cswap_label db ' cswap=', 0
 drive_label db ' drive=', 0
+handles_label db ' handles=', 0
 free_label  db 'free=', 0
 int23_label db ' int23=', 0
 int24_label db ' int24=', 0
