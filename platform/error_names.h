@@ -19,8 +19,9 @@ inline const char* dos_error_name(uint16_t code)
         {dos_access_denied, "Access denied"},       {dos_invalid_handle, "Invalid handle"},
         {dos_no_memory, "Not enough memory"},       {dos_bad_format, "Invalid format"},
         {dos_invalid_access, "Invalid access"},     {dos_no_more_files, "No more files"},
-        {dos_not_ready, "Not ready"},
+        {dos_write_protected, "Write protected"},   {dos_not_ready, "Not ready"},
         {dos_write_fault, "Write fault"},           {dos_read_fault, "Read fault"},
+        {dos_general_failure, "General failure"},
         {dos_disk_full, "Disk full"},               {dos_file_exists, "File exists"},
     };
     if (code == dos_ok) return "";

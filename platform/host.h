@@ -18,9 +18,11 @@ enum DosError : uint16_t {
     dos_bad_format = 11,
     dos_invalid_access = 12,
     dos_no_more_files = 18,
+    dos_write_protected = 19,
     dos_not_ready = 21,   // a device or pipe takes no bytes now: try again later
     dos_write_fault = 29,
     dos_read_fault = 30,
+    dos_general_failure = 31,
     dos_disk_full = 39,   // reported by a write that stored fewer bytes
     dos_file_exists = 80,
 };

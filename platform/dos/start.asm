@@ -47,13 +47,21 @@ dos_break_handler:
     movzx esp, sp
     call dword dos_break
 
-; Critical error (int 24h): fail the call.
+; Critical error (int 24h): fail the call, and note why (the DOS error code,
+; 19 write-protected and up) for dos_interrupt to give in place of the one the
+; failed call returns, which some systems make "Access denied".
 global dos_critical_handler
 dos_critical_handler:
+    push ax
+    mov ax, di
+    add al, 19
+    mov [cs:critical_code], al
+    pop ax
     mov al, 3
     iret
 
 handler_ds: dw 0
+critical_code: db 0
 
 ; void dos_interrupt(uint8_t number, DosRegs* regs), number in AL and regs in
 ; EDX (regparm 3): loads AX, BX, CX, DX, SI, DI, DS and ES from the record,
@@ -81,10 +89,16 @@ dos_interrupt:
     push word [bp+12]
     mov bp, [bp+16]             ; BP in: a few services take it
     pop ds
+    mov byte [cs:critical_code], 0
     db 0CDh                     ; int
 .number:
     db 21h
     pushf
+    jnc .reason
+    cmp byte [cs:critical_code], 0
+    je .reason
+    movzx ax, byte [cs:critical_code]
+.reason:
     push ds
     push bp
     mov bp, sp                  ; [bp] BP, [bp+2] DS, [bp+4] flags, [bp+6] regs, [bp+10] our DS

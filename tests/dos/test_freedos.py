@@ -182,12 +182,12 @@ BOOTS = {
             [Monitor("eject -f floppy0"), Snap("PAGE"), "T", "C", Text("A:\\OUT.TXT"), "Enter", Snap("NODISK"),
              "Esc", "Esc", "Y"],
             files=[(book_of("[X:TESTCHLD.EXE]Run the child"), "BOOK.EXE")], dosbox=False,
-            texts={"PAGE": ["Filler line 1 "], "NODISK": ["Cannot create A:\\OUT.TXT: "]}, left=""),
+            texts={"PAGE": ["Filler line 1 "], "NODISK": ["Cannot create A:\\OUT.TXT: General failure"]}, left=""),
         Run("export to a write-protected floppy", "BOOK.EXE",
             [Monitor("change floppy0 {floppy} raw read-only"), Snap("PAGE"), "T", "C", Text("A:\\OUT.TXT"),
              "Enter", Snap("READONLY"), "Esc", "Esc", "Y"],
             files=[(book_of("[X:TESTCHLD.EXE]Run the child"), "BOOK.EXE")], dosbox=False,
-            texts={"PAGE": ["Filler line 1 "], "READONLY": ["Cannot create A:\\OUT.TXT: "]}, left=""),
+            texts={"PAGE": ["Filler line 1 "], "READONLY": ["Cannot create A:\\OUT.TXT: Write protected"]}, left=""),
     ],
     # A real Ctrl+Break (DOSBox cannot raise one): the program ends at once
     # with 255 and leaves the screen cleared; a break in a child is the
