@@ -1,5 +1,6 @@
-"""Text files end to end: a small book (fixtures/export.book) packed by
-bookpack and sent to a file with T in UTF-8 and in the DOS form.
+"""Text files and printouts end to end: a small book (fixtures/export.book)
+packed by bookpack, sent to a file with T in UTF-8 and in the DOS form, and
+printed with P through a command given as BOOKVIEW_PRINTER=|command.
 
 Usage: test_export.py BUILD_DIR [TestCase ...]
 """
@@ -17,11 +18,16 @@ BUILD = None   # set from the command line
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "fixtures")
 STATUS_LINE = "<F>ind, <R>epeat"
+PRINTER_ERROR = "Printer error: printing stopped"
+
+
+def read_bytes(path):
+    with open(path, "rb") as f:
+        return f.read()
 
 
 def fixture(name):
-    with open(os.path.join(FIXTURES, name), "rb") as f:
-        return f.read()
+    return read_bytes(os.path.join(FIXTURES, name))
 
 
 class BookTest(unittest.TestCase):
@@ -57,8 +63,7 @@ class Export(BookTest):
             pane.wait_for(STATUS_LINE)
             pane.send("q")
             pane.wait_for("rc=0")
-        with open(self.path(name), "rb") as f:
-            return f.read()
+        return read_bytes(self.path(name))
 
     def test_the_export_is_utf8_text_with_line_feeds_as_the_screen_shows_it(self):
         content = self.export_whole_book({})
@@ -70,6 +75,66 @@ class Export(BookTest):
     def test_cp437_gives_the_dos_bytes_as_before(self):
         content = self.export_whole_book({"BOOKVIEW_EXPORT": "cp437"})
         self.assertEqual(content, fixture("export.cp437.txt"))
+
+
+class Printer(BookTest):
+    def print_whole_book(self, pane, pause=False):
+        """P with the dot-matrix printer, the whole book, 13 lines a page
+        when pausing (one text line a page), else the offered 66."""
+        pane.send("p")
+        pane.wait_for("<E>pson dot matrix compatible ? E")
+        pane.send("Enter")
+        pane.wait_for("(or Esc)")
+        pane.send("w")
+        pane.wait_for("Printing page length: 66")
+        if pause:
+            pane.send("BSpace", "BSpace", "13")
+        pane.send("Enter")
+        pane.wait_for("Pause after each page ? (Y/N) N")
+        pane.send("y" if pause else "n")
+        pane.wait_for("Use alternative line drawing characters ? (Y/N)")
+        pane.send("n")
+
+    def printout(self, printer):
+        """Prints the whole book to BOOKVIEW_PRINTER=printer; the viewer is
+        back at its status line then, and ends as usual."""
+        with self.start({"BOOKVIEW_PRINTER": printer}) as pane:
+            self.print_whole_book(pane)
+            pane.wait_until(lambda: STATUS_LINE in pane.lines()[24] and "PRINTING" not in pane.text(),
+                            "the printout to end")
+            printed = read_bytes(self.path("paper"))
+            pane.send("q")
+            pane.wait_for("rc=0")
+        return printed
+
+    def test_a_command_gets_the_printer_bytes_and_is_waited_for(self):
+        on_paper = self.printout(self.path("paper"))
+        os.remove(self.path("paper"))
+        # No shell: the words are sh, -c and cat>paper; sh is the command chosen.
+        self.assertEqual(self.printout("|sh -c cat>paper"), on_paper)
+        self.assertEqual(self.printout("|tee -a paper"), on_paper + on_paper)
+        self.assertTrue(on_paper.startswith(b"\x1bC\x42"), "the printer codes go to the command")
+
+    def test_a_command_that_fails_is_a_printer_error_and_the_viewer_goes_on(self):
+        cases = [
+            ("a non-zero exit", "|false", False),
+            ("a command that cannot start", "|no-such-printer-command", False),
+            # The command is gone by the second page: its pipe breaks.
+            ("a broken pipe", "|true", True),
+        ]
+        for what, printer, pause in cases:
+            with self.subTest(what), self.start({"BOOKVIEW_PRINTER": printer}) as pane:
+                self.print_whole_book(pane, pause)
+                if pause:
+                    pane.wait_until(lambda: "Continue with next page" in pane.text() or PRINTER_ERROR in pane.text(),
+                                    "the first page")
+                    if PRINTER_ERROR not in pane.text():
+                        pane.send("y")
+                pane.wait_for(PRINTER_ERROR)
+                pane.send("Space")
+                pane.wait_until(lambda: STATUS_LINE in pane.lines()[24], "the status line")
+                pane.send("q")
+                pane.wait_for("rc=0")
 
 
 if __name__ == "__main__":
