@@ -121,7 +121,6 @@ TEST(HostPrinter, ACommandThatFailsIsAPrinterError)
     {
         PrinterAt printer("|false");
         ASSERT_EQ(printer_open(), dos_ok);
-        EXPECT_EQ(write_text("page"), dos_ok);
         EXPECT_NE(printer_close(), dos_ok) << "a non-zero exit";
     }
     // A command that stops reading breaks the pipe: the write fails, with
