@@ -1,5 +1,6 @@
 #include "platform/posix/printer_command.h"
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,11 +54,16 @@ uint16_t finish_printer_command(PrinterCommand& command)
     ::close(command.input);
     command.input = -1;
     int status = 0;
-    while (waitpid(command.child, &status, 0) < 0) {
-        if (errno != EINTR || frontend::ending_signal() != 0) {
-            command.child = -1;
-            return dos_write_fault;
+    for (;;) {
+        if (waitpid(command.child, &status, WUNTRACED) < 0) {
+            if (errno == EINTR && frontend::ending_signal() == 0) continue;
+            status = -1;
+            break;
         }
+        // A command stopped for the terminal, which is not its to take,
+        // would never end: it is ended.
+        if (!WIFSTOPPED(status)) break;
+        kill(command.child, SIGKILL);
     }
     command.child = -1;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? uint16_t{dos_ok} : uint16_t{dos_write_fault};

@@ -24,7 +24,8 @@ std::vector<std::string> printer_command_words(const char* setting);
 uint16_t start_printer_command(const std::vector<std::string>& words, PrinterCommand& command);
 
 // Closes the pipe and waits for the command to end: dos_ok when it ended with
-// exit status 0. A signal that ends the program ends the wait.
+// exit status 0. A signal that ends the program ends the wait; a command
+// that stops (for the terminal, say) is ended.
 uint16_t finish_printer_command(PrinterCommand& command);
 
 } // namespace platform::posix

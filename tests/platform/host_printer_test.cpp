@@ -123,6 +123,11 @@ TEST(HostPrinter, ACommandThatFailsIsAPrinterError)
         ASSERT_EQ(printer_open(), dos_ok);
         EXPECT_NE(printer_close(), dos_ok) << "a non-zero exit";
     }
+    // One that stops, as for the terminal, would be waited for forever.
+    EXPECT_TRUE(returns_true_in_time([] {
+        PrinterAt printer("|sh -c kill${IFS}-STOP${IFS}$$");
+        return printer_open() == dos_ok && printer_close() != dos_ok;
+    })) << "a stopped command";
     // A command that stops reading breaks the pipe: the write fails, with
     // SIGPIPE ignored as the programs ignore it.
     EXPECT_TRUE(returns_true_in_time([] {
