@@ -14,6 +14,7 @@
 
 namespace {
 
+// BOOKVIEW_EXPORT=cp437, exactly: any other value is the default form.
 bool dos_form()
 {
     const char* form = platform::get_env("BOOKVIEW_EXPORT");
