@@ -58,6 +58,7 @@ checks() {
     echo "test|GoogleTest|libgtest-dev|have_gtest"
     echo "test|tmux (the end-to-end tests)|tmux|has tmux"
     echo "test|python3 (the end-to-end tests)|python3|has python3"
+    echo "test|file (the export's end-to-end test)|file|has file"
     echo "test|groff (the manual pages' check)|groff-base|has groff"
     echo "test|man (the manual pages' check)|man-db|has man"
     echo "test|clang++ (the sanitized fuzzers and soak)|clang|has clang++"

@@ -18,6 +18,19 @@ int utf8_decode(const uint8_t* bytes, int count, uint32_t& ch)
     return extra + 1;
 }
 
+int utf8_encode(uint32_t ch, uint8_t* out)
+{
+    if (ch < 0x80) {
+        out[0] = static_cast<uint8_t>(ch);
+        return 1;
+    }
+    const int extra = ch < 0x800 ? 1 : ch < 0x10000 ? 2 : 3;
+    static constexpr uint8_t lead_bits[4] = {0, 0xC0, 0xE0, 0xF0};
+    out[0] = static_cast<uint8_t>(lead_bits[extra] | ch >> (6 * extra));
+    for (int i = 1; i <= extra; ++i) out[i] = static_cast<uint8_t>(0x80 | ((ch >> (6 * (extra - i))) & 0x3F));
+    return extra + 1;
+}
+
 bool cp437_byte_of(uint32_t ch, uint8_t& byte)
 {
     if (ch >= 0x20 && ch < 0x7F) {   // ASCII shows as itself

@@ -1,5 +1,5 @@
-// UTF-8 and code page 437: reading a UTF-8 character, the code page 437 byte
-// that shows a character, and text in UTF-8 made fit to show.
+// UTF-8 and code page 437: reading and writing a UTF-8 character, the code
+// page 437 byte that shows a character, and text in UTF-8 made fit to show.
 #pragma once
 #include <cstdint>
 
@@ -7,6 +7,10 @@
 // when they do not begin with a valid one (overlong forms, surrogates and
 // values past U+10FFFF are not valid).
 int utf8_decode(const uint8_t* bytes, int count, uint32_t& ch);
+
+// The UTF-8 form of a character (at most U+10FFFF) into out, which has room
+// for 4 bytes; how many bytes it takes.
+int utf8_encode(uint32_t ch, uint8_t* out);
 
 // The code page 437 byte whose glyph the character is; false when none is.
 // A blank is 32 and a no-break space 255.

@@ -36,6 +36,7 @@
 #include "platform/exec.h"
 #include "platform/frontend.h"
 #include "platform/host.h"
+#include "platform/posix/child_start.h"
 #include "platform/posix/entries.h"
 #include "platform/posix/errors.h"
 
@@ -49,15 +50,7 @@ constexpr size_t command_tail_length = 126;
 
 std::vector<std::string> argument_words(const char* arguments)
 {
-    const std::string tail(arguments, strnlen(arguments, command_tail_length));
-    std::vector<std::string> words;
-    size_t at = tail.find_first_not_of(" \t");
-    while (at != std::string::npos) {
-        const size_t end = tail.find_first_of(" \t", at);
-        words.push_back(tail.substr(at, end == std::string::npos ? std::string::npos : end - at));
-        at = tail.find_first_not_of(" \t", end);
-    }
-    return words;
+    return posix::blank_words(std::string(arguments, strnlen(arguments, command_tail_length)));
 }
 
 uint16_t check_program(const posix::ResolvedName& program)
@@ -76,30 +69,17 @@ uint16_t spawn_error(int error_number)
     return posix::dos_error(error_number);
 }
 
-// Every signal of the child at its default, whatever ours are (those we
-// ignore would stay ignored), and no signal blocked.
-void set_child_signals(posix_spawnattr_t* attr)
-{
-    sigset_t defaults, none;
-    sigfillset(&defaults);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(attr, &defaults);
-    posix_spawnattr_setsigmask(attr, &none);
-    posix_spawnattr_setflags(attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-}
-
 // Spawns the program and waits for it to end; the error number of a start
 // that failed, else 0.
 int spawn_and_wait(const std::string& path, const std::vector<std::string>& words)
 {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(path.c_str()));
-    for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
-    argv.push_back(nullptr);
+    std::vector<std::string> program_and_words{path};
+    program_and_words.insert(program_and_words.end(), words.begin(), words.end());
+    std::vector<char*> argv = posix::argument_vector(program_and_words);
 
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    set_child_signals(&attr);
+    posix::set_child_signals(&attr);
     pid_t child;
     const int error_number = posix_spawn(&child, path.c_str(), nullptr, &attr, argv.data(), environ);
     posix_spawnattr_destroy(&attr);

@@ -6,6 +6,12 @@
 // device is never made. Everything is opened non-blocking, so a pipe without
 // a reader is a printer that is not ready, and one whose reader stops is a
 // busy printer (dos_not_ready) rather than a program that hangs.
+//
+// A setting that starts with "|" names a command instead (printer_command.h),
+// started for each printout and given its bytes through a pipe: it is ready
+// when it names one; a command that cannot start, a pipe it stops reading
+// (SIGPIPE is ignored: the write fails) and an exit status other than 0 are
+// printer errors.
 #include <fcntl.h>
 #include <unistd.h>
 #include <cerrno>
@@ -14,6 +20,7 @@
 #include "platform/host.h"
 #include "platform/posix/descriptor_write.h"
 #include "platform/posix/errors.h"
+#include "platform/posix/printer_command.h"
 #include "platform/pc.h"
 #include "platform/printer.h"
 
@@ -22,6 +29,7 @@ namespace platform {
 namespace {
 
 int printer_fd = -1;
+posix::PrinterCommand command;   // the printout's command, when it has one
 
 constexpr int write_flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
 
@@ -37,6 +45,8 @@ int open_existing()
     const char* path = named_path();
     return ::open(path == nullptr ? "/dev/lp0" : path, write_flags);
 }
+
+bool is_command(const char* path) { return path != nullptr && path[0] == '|'; }
 
 // A named file that is not there yet can be made when its folder takes it.
 bool can_be_made(const char* path)
@@ -55,6 +65,8 @@ constexpr uint8_t status_failed = 0x08;
 
 uint8_t bios_printer_status()
 {
+    const char* setting = named_path();
+    if (is_command(setting)) return posix::printer_command_words(setting).empty() ? status_failed : status_ready;
     const int fd = open_existing();
     if (fd >= 0) {
         ::close(fd);
@@ -67,8 +79,13 @@ uint8_t bios_printer_status()
 uint16_t printer_open()
 {
     if (printer_fd >= 0) printer_close();
-    printer_fd = open_existing();
     const char* path = named_path();
+    if (is_command(path)) {
+        const uint16_t started = posix::start_printer_command(posix::printer_command_words(path), command);
+        printer_fd = command.input;
+        return started;
+    }
+    printer_fd = open_existing();
     if (printer_fd < 0 && errno == ENOENT && path != nullptr) printer_fd = ::open(path, write_flags | O_CREAT, 0666);
     return printer_fd < 0 ? posix::dos_error(errno) : static_cast<uint16_t>(dos_ok);
 }
@@ -85,6 +102,7 @@ uint16_t printer_close()
     if (printer_fd < 0) return dos_invalid_handle;
     const int fd = printer_fd;
     printer_fd = -1;
+    if (command.child >= 0) return posix::finish_printer_command(command);
     if (::close(fd) != 0 && errno != EINTR) return dos_write_fault;
     return dos_ok;
 }

@@ -12,7 +12,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/deps-check.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "install-deps check: $*" >&2; exit 1; }
 
-tools="sh c++ g++ cc gcc as ld cmake make tmux python3 groff man clang++ clang nasm dosbox qemu-system-i386 mcopy mktemp rm sed head uname id cat"
+tools="sh c++ g++ cc gcc as ld cmake make tmux python3 file groff man clang++ clang nasm dosbox qemu-system-i386 mcopy mktemp rm sed head uname id cat"
 for t in $tools; do
     command -v "$t" >/dev/null || { echo "skipped: $t is not installed"; exit 77; }
 done

@@ -264,9 +264,10 @@ def run_posix(s, folder, out):
         target = os.path.join(folder, "RUNPICK.EXE")
     else:
         target = book(s.book)[1]
-    # DOSBox has no printer; neither has this side.
+    # DOSBox has no printer; neither has this side. Its exports take the
+    # DOS form, the book's bytes with CR LF.
     env = dict(os.environ, PATH=":".join(os.path.join(folder, d) for d in s.path) or "/nonexistent",
-               BOOKVIEW_PRINTER=os.path.join(folder, "no-printer", "lp"))
+               BOOKVIEW_PRINTER=os.path.join(folder, "no-printer", "lp"), BOOKVIEW_EXPORT="cp437")
     done = subprocess.run([built("tests", "dos", "posix_screens"), s.program, target, s.machine, keys, out,
                            *s.args], cwd=folder, env=env, capture_output=True, timeout=60)
     assert done.returncode == 0, done.stderr.decode(errors="replace")

@@ -49,9 +49,9 @@ class Tools(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.dir, ignore_errors=True)
 
-    def start(self):
+    def start(self, env=None):
         command = "cd '%s' && exec '%s'" % (self.dir, os.path.join(BUILD, "bookview"))
-        pane = Pane("sh -c \"%s\"" % command, 80, 25)
+        pane = Pane("sh -c \"%s\"" % command, 80, 25, env=env)
         pane.wait_for("Select with arrow keys")
         pane.send("Enter")   # the first section
         pane.wait_for(STATUS_LINE)
@@ -80,7 +80,7 @@ class Tools(unittest.TestCase):
             pane.wait_for(STATUS_LINE, timeout=5)
 
     def test_sends_a_section_to_a_file(self):
-        with self.start() as pane:
+        with self.start({"BOOKVIEW_EXPORT": "cp437"}) as pane:   # the DOS bytes, as the dump gives them
             pane.send("t")
             pane.wait_for("<W>hole manuscript, <S>ection, s<C>reen, or <M>arked text? (or Esc) S")
             pane.send("Enter")

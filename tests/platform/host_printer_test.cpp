@@ -1,7 +1,9 @@
 // The "LPT1" channel on the POSIX host: the path from BOOKVIEW_PRINTER, the
-// BIOS status it gives, appended writes and reported failures.
+// BIOS status it gives, appended writes and reported failures, and a
+// command ("|lpr") that each printout is piped to.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
@@ -42,6 +44,8 @@ TEST(HostPrinter, StatusIsReadyExactlyWhenThePathCanBeWrittenAndTheTestMakesNoth
         {d.at("missing/paper"), false},
         {d.at("sub"), false},
         {d.at("pipe"), false},   // nobody reads it
+        {"|tee " + d.at("teed"), true},
+        {"| \t", false},         // no command
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(returns_true_in_time([&] {
@@ -50,6 +54,7 @@ TEST(HostPrinter, StatusIsReadyExactlyWhenThePathCanBeWrittenAndTheTestMakesNoth
         })) << c.path;
     }
     EXPECT_FALSE(d.has("paper")) << "only a printout makes the file";
+    EXPECT_FALSE(d.has("teed")) << "only a printout starts the command";
 }
 
 TEST(HostPrinter, APipeWhoseReaderStopsIsABusyPrinterThatTakesMoreOnceRead)
@@ -91,6 +96,49 @@ TEST(HostPrinter, AFailingWriteIsReported)
     ASSERT_EQ(printer_open(), dos_ok);
     EXPECT_NE(write_text("page"), dos_ok);
     printer_close();
+}
+
+TEST(HostPrinter, ACommandGetsThePrintoutOnItsInputAndIsWaitedFor)
+{
+    HostTestDir d;
+    // Words split on blanks and tabs, taken as they stand: tee writes both
+    // files, the second by the name "$HOME*".
+    PrinterAt printer("|tee  " + d.at("teed") + " \t" + d.at("$HOME*") + " ");
+    const std::string printout = "\x1b" "E bold\r\n\xC4\xB3\f";
+    ASSERT_EQ(printer_open(), dos_ok);
+    EXPECT_EQ(write_text(printout), dos_ok);
+    EXPECT_EQ(printer_close(), dos_ok);
+    EXPECT_EQ(d.get("teed"), printout) << "the command has ended when the printout does";
+    EXPECT_EQ(d.get("$HOME*"), printout);
+}
+
+TEST(HostPrinter, ACommandThatFailsIsAPrinterError)
+{
+    {
+        PrinterAt printer("|no-such-printer-command");
+        EXPECT_NE(printer_open(), dos_ok) << "cannot start";
+    }
+    {
+        PrinterAt printer("|false");
+        ASSERT_EQ(printer_open(), dos_ok);
+        EXPECT_NE(printer_close(), dos_ok) << "a non-zero exit";
+    }
+    // One that stops, as for the terminal, would be waited for forever.
+    EXPECT_TRUE(returns_true_in_time([] {
+        PrinterAt printer("|sh -c kill${IFS}-STOP${IFS}$$");
+        return printer_open() == dos_ok && printer_close() != dos_ok;
+    })) << "a stopped command";
+    // A command that stops reading breaks the pipe: the write fails, with
+    // SIGPIPE ignored as the programs ignore it.
+    EXPECT_TRUE(returns_true_in_time([] {
+        signal(SIGPIPE, SIG_IGN);
+        PrinterAt printer("|true");
+        if (printer_open() != dos_ok) return false;
+        uint16_t result = dos_ok;
+        while (result == dos_ok || result == dos_not_ready) result = write_text(std::string(1000, 'x'));
+        printer_close();
+        return true;
+    }));
 }
 
 TEST(HostPrinter, WithoutTheSettingTheChannelIsTheFirstParallelPortAndNeverMadeAsAFile)

@@ -1,6 +1,6 @@
 // Sending text to a file: the range question, the file name and file-exists
-// questions, the output format byte for byte, Esc while writing, and the
-// failures.
+// questions, the output format byte for byte (the DOS bytes, and the
+// terminal's UTF-8), Esc while writing, and the failures.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -17,8 +17,13 @@
 
 namespace {
 
+// The rules are told in the DOS form, the book's bytes with CR LF, which
+// BOOKVIEW_EXPORT=cp437 gives on this target.
 class ExportTest : public ToolsTest {
 protected:
+    ExportTest() { setenv("BOOKVIEW_EXPORT", "cp437", 1); }
+    ~ExportTest() override { unsetenv("BOOKVIEW_EXPORT"); }
+
     // T, the range letter (or Enter), the file name and Enter.
     void export_to(const std::string& name, char range = 'W')
     {
@@ -65,6 +70,47 @@ TEST_F(ExportTest, TheFileHoldsEachLineAsPlainTextByteForByte)
               "  a        b\r\n"
               "  [Xprog]run\r\n");
     EXPECT_NE(status_row().find("PgUp/Dn"), std::string::npos) << "no message on success";
+}
+
+// Without the setting: UTF-8 with LF, each character as the screen shows it.
+class Utf8ExportTest : public ExportTest {
+protected:
+    Utf8ExportTest() { unsetenv("BOOKVIEW_EXPORT"); }
+};
+
+TEST_F(Utf8ExportTest, EachCharacterIsWrittenAsTheScreenShowsItInUtf8WithLineFeeds)
+{
+    const std::string lines[] = {
+        "Gr\x81\xE1" "e, caf\x82 \x9C" "5 \xAB",
+        "\xDA\xC4\xBF \x06" "bold\x05 \xB3 \xC0\xC4\xD9 form\x0c" "feed",
+        "-C-a comment line is left out",
+        "smile \x01 arrow \x1A\x1B no-break\xFF",
+        // A picture: box corners, shades and the low codes' glyphs, which
+        // stand for highlights and line ends in a text line (13 is escaped).
+        std::string("\0\xC9\1\xCD\2\xBB\1 \1\x03\1\0\0" "3\1\x10\1\x11\1\x06\1 \1\xB0\1\xDB\2", 27),
+        std::string("\0 \1\0\1-\1", 7),   // a picture cell of byte 0 shows as a blank
+    };
+    open_book(book_of(std::vector<std::string>(std::begin(lines), std::end(lines)),
+                      [](BookHeader& h) { h.left_margin = 2; h.phrases_packed = 0; }));
+    export_to("out.txt");
+    run_viewer_until_keys_run_out();
+    EXPECT_EQ(dir.get("out.txt"),
+              "\n\n"
+              "  Grüße, café £5 ½\n"
+              "  ┌─┐ <bold> │ └─┘ form feed\n"
+              "  smile ☺ arrow →← no-break\u00A0\n"
+              "  ╔══╗ ♥♪►◄♠ ░██\n"
+              "    -\n");
+}
+
+TEST_F(Utf8ExportTest, AppendingAddsTheSameForm)
+{
+    open_book(book_of({"\x81"}, [](BookHeader& h) { h.phrases_packed = 0; }));
+    dir.put("notes.txt", "earlier\n");
+    export_to("notes.txt");
+    enter();   // the offered A
+    run_viewer_until_keys_run_out();
+    EXPECT_EQ(dir.get("notes.txt"), "earlier\n\n\nü\n");
 }
 
 TEST_F(ExportTest, AWideMarginKeepsEveryCharacterOfALongLine)

@@ -6,6 +6,7 @@
 #include "viewer/engine/page_display.h"
 #include "viewer/engine/status_line.h"
 #include "viewer/tools/export.h"
+#include "viewer/tools/export_form.h"
 #include "console/cursor.h"
 #include "console/line_editor.h"
 #include "console/screen_writes.h"
@@ -34,12 +35,6 @@ struct ExportFile {
     uint32_t earlier_length;
 };
 ExportFile out;
-
-void put_line_end()
-{
-    sink_put(13);
-    sink_put(10);
-}
 
 uint8_t export_char(uint8_t byte)
 {
@@ -156,15 +151,10 @@ void drop_export(WriteEnd end)
 WriteEnd write_range()
 {
     sink_start_file(out.handle);
-    put_line_end();
-    put_line_end();
-    String255 text{};
+    put_export_line_end();
+    put_export_line_end();
     for (uint32_t n = line_range.range_first; n <= line_range.range_last && sink_open(); ++n) {
-        if (output_line(static_cast<uint16_t>(n), text)) {
-            sink_put_text(view.margin_blanks);
-            sink_put_text(text);
-            put_line_end();
-        }
+        put_export_line(static_cast<uint16_t>(n));
         if (esc_waiting()) return WriteEnd::cancelled;
     }
     sink_flush();
