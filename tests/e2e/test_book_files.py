@@ -1,7 +1,8 @@
 """A book from a file, for its author: bookpack --run packs a source into a
 temporary book and runs it in the same terminal with the words after the
 source, removes the temporary on every way out and ends with the book's
-status.
+status; bookview FILE hands a source or a book executable to it, and names a
+file that is neither without touching the terminal.
 
 Usage: test_book_files.py BUILD_DIR [TestCase ...]
 """
@@ -119,6 +120,42 @@ class Run(unittest.TestCase):
         self.assertEqual(done.returncode, 1)
         self.assertRegex(done.stderr, r"^bad\.book:2:\d+: ")
         self.assertNotIn("terminal", done.stderr)
+        self.assertEqual(self.folder.temporaries(), [])
+
+
+class Open(unittest.TestCase):
+    def setUp(self):
+        self.folder = Folder()
+        self.addCleanup(self.folder.remove)
+        subprocess.run([program("bookpack"), "-o", os.path.join(self.folder.path, "packed"),
+                        os.path.join(self.folder.path, "quick.book")], check=True)
+
+    def test_a_source_or_a_book_executable_opens(self):
+        shutil.copy(os.path.join(self.folder.path, "quick.book"), os.path.join(self.folder.path, "5"))
+        for args in [["quick.book"], ["packed"], ["--", "5"], ["./packed", "2"]]:
+            with self.subTest(args=args), self.folder.pane(program("bookview"), *args) as pane:
+                pane.wait_for("Hello from the source.")
+                pane.send("q")
+                pane.wait_for("rc=0")
+                self.assertEqual(self.folder.temporaries(), [])
+
+    def test_the_words_after_the_file_go_to_the_book(self):
+        with self.folder.pane(program("bookview"), "quick.book", "19") as pane:
+            self.assertIn("Valid colours 0..18", pane.wait_for("rc=0"))
+
+    def test_a_file_that_is_no_book_is_named_and_the_terminal_untouched(self):
+        self.folder.write("binary", "MZ\0\0\x90")
+        os.mkdir(os.path.join(self.folder.path, "folder"))
+        cases = [("missing.book", "missing.book: cannot read: No such file or directory"),
+                 ("binary", "binary: not a book"),
+                 ("folder", "folder: "),
+                 (program("bookpack"), "bookpack: not a book")]
+        for name, message in cases:
+            with self.subTest(name=name):
+                done = self.folder.run(program("bookview"), name)
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(message, done.stderr)
+                self.assertEqual(done.stdout, "")
         self.assertEqual(self.folder.temporaries(), [])
 
 
