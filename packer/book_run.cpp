@@ -1,5 +1,5 @@
 // The book runs in bookpack's process group, so the terminal's signals
-// reach both: Ctrl+C and Ctrl+\\ are the book's to take (bookpack outlives
+// reach both: Ctrl+C and Ctrl+\ are the book's to take (bookpack outlives
 // them), and Ctrl+Z is the book's too: bookpack stops only once the book has
 // stopped (it first gives the terminal back), so that the shell, which sees
 // bookpack alone as its job, takes the terminal only then; the shell's fg
@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 

@@ -54,10 +54,10 @@ class Folder:
             shlex.quote(self.path), shlex.quote(self.tmp), " ".join(shlex.quote(w) for w in command))
         return Pane("sh -c %s" % shlex.quote(line))
 
-    def run(self, *command):
+    def run(self, *command, tmpdir=None):
         """The command with no terminal: a program that starts the viewer
         says it needs one."""
-        return subprocess.run(command, cwd=self.path, env=dict(os.environ, TMPDIR=self.tmp),
+        return subprocess.run(command, cwd=self.path, env=dict(os.environ, TMPDIR=tmpdir or self.tmp),
                               stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=10)
 
     def remove(self):
@@ -121,6 +121,13 @@ class Run(unittest.TestCase):
         self.assertRegex(done.stderr, r"^bad\.book:2:\d+: ")
         self.assertNotIn("terminal", done.stderr)
         self.assertEqual(self.folder.temporaries(), [])
+
+    def test_a_temporary_folder_that_cannot_be_made_is_named(self):
+        missing = os.path.join(self.folder.path, "missing")
+        done = self.folder.run(program("bookpack"), "--run", "quick.book", tmpdir=missing)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stderr, "bookpack: %s: cannot make a temporary folder: No such file or directory\n"
+                         % missing)
 
 
 class Open(unittest.TestCase):
