@@ -155,7 +155,7 @@ class Open(unittest.TestCase):
         os.mkdir(os.path.join(self.folder.path, "folder"))
         cases = [("missing.book", "missing.book: cannot read: No such file or directory"),
                  ("binary", "binary: not a book"),
-                 ("folder", "folder: "),
+                 ("folder", "folder: cannot read: Is a directory"),
                  (program("bookpack"), "bookpack: not a book")]
         for name, message in cases:
             with self.subTest(name=name):
