@@ -13,6 +13,7 @@
 #include "common/text/hosted/visible_text.h"
 #include "packer/book_dump.h"
 #include "packer/book_packer.h"
+#include "packer/book_run.h"
 #include "packer/bookpack_options.h"
 #include "packer/engine_check.h"
 #include "packer/input_file.h"
@@ -26,6 +27,7 @@ const char usage[] =
     "       bookpack --image [-o OUTPUT] SOURCE\n"
     "       bookpack --attach IMAGE [-o OUTPUT] [--engine ENGINE]\n"
     "       bookpack --dump FILE\n"
+    "       bookpack --run [--engine ENGINE] SOURCE [ARGUMENTS...]\n"
     "\n"
     "Packs a book source (UTF-8 text, see book-format.md) into a book: one\n"
     "executable that is a copy of the viewer engine with the book image attached.\n"
@@ -44,6 +46,12 @@ const char usage[] =
     "                      header fields, blocks, sections and every line, with its\n"
     "                      codes shown as {6}, {tab}, {ff}, {hidden} and picture\n"
     "                      colours as {1F}\n"
+    "  --run               pack the source into a temporary book and run it at\n"
+    "                      once in this terminal, with the ARGUMENTS after the\n"
+    "                      source (such as a colour scheme); the temporary is\n"
+    "                      removed after the run and bookpack ends with the\n"
+    "                      book's exit status. A book image or a book\n"
+    "                      executable in the source's place shows too\n"
     "  -h, --help          show this text\n"
     "  --version           show the version\n"
     "\n"
@@ -102,17 +110,35 @@ std::string check_output(const Options& o, const std::string& output)
     return "";
 }
 
-int write_executable(const Options& o, const std::vector<uint8_t>& image, const std::string& output)
+// The book executable: a copy of the engine with the image attached. Empty
+// when made, else what went wrong.
+std::string make_executable(const Options& o, const std::vector<uint8_t>& image, std::vector<uint8_t>& program)
 {
     const std::string engine = engine_path(o);
-    if (engine.empty()) return fail("cannot find the viewer engine beside bookpack; name it with --engine");
+    if (engine.empty()) return "cannot find the viewer engine beside bookpack; name it with --engine";
     std::vector<uint8_t> engine_bytes;
     std::string problem = read_input(engine, max_program_bytes, engine_bytes);
-    if (!problem.empty()) return fail(problem);
+    if (!problem.empty()) return problem;
     problem = engine_problem(engine_bytes);
-    if (!problem.empty()) return fail(input_name(engine) + ": not a viewer engine: " + problem);
-    problem = write_output(output, platform::attach_image(engine_bytes, image), true);
+    if (!problem.empty()) return input_name(engine) + ": not a viewer engine: " + problem;
+    program = platform::attach_image(engine_bytes, image);
+    return "";
+}
+
+int write_executable(const Options& o, const std::vector<uint8_t>& image, const std::string& output)
+{
+    std::vector<uint8_t> program;
+    std::string problem = make_executable(o, image, program);
+    if (problem.empty()) problem = write_output(output, program, true);
     return problem.empty() ? 0 : fail(problem);
+}
+
+// The name the book runs under: the source's, without its folder and
+// extension.
+std::string book_name(const std::string& source)
+{
+    const std::string name = without_extension(source.substr(source.rfind('/') + 1));
+    return name.empty() || name == "-" || name == "." || name == ".." ? "book" : name;
 }
 
 void report(const std::string& source, const PackResult& packed)
@@ -130,6 +156,16 @@ void report(const std::string& source, const PackResult& packed)
     }
 }
 
+// The image of a packed source, its mistakes and warnings reported; false
+// when it has mistakes.
+bool packed_image(const Options& o, const PackResult& packed, std::vector<uint8_t>& image)
+{
+    report(o.source, packed);
+    if (!packed.errors.empty()) return false;
+    image = platform::image_bytes(packed.book);
+    return true;
+}
+
 int pack(const Options& o, const std::string& output)
 {
     std::string problem;
@@ -144,12 +180,50 @@ int pack(const Options& o, const std::string& output)
     if (fd != STDIN_FILENO) close(fd);
     if (packed.read_error != 0)
         return fail(input_name(o.source) + ": cannot read: " + std::strerror(packed.read_error));
-    report(o.source, packed);
-    if (!packed.errors.empty()) return 1;
-    const std::vector<uint8_t> image = platform::image_bytes(packed.book);
+    std::vector<uint8_t> image;
+    if (!packed_image(o, packed, image)) return 1;
     if (!o.image) return write_executable(o, image, output);
     problem = write_output(output, image, false);
     return problem.empty() ? 0 : fail(problem);
+}
+
+// A source is text: a zero byte near its start, or the start of a program,
+// says the file is something else.
+bool looks_like_source(const std::vector<uint8_t>& file)
+{
+    const auto start = file.begin() + static_cast<long>(std::min<size_t>(file.size(), 512));
+    return std::find(file.begin(), start, 0) == start &&
+           !(file.size() >= 4 && std::memcmp(file.data(), "\x7f" "ELF", 4) == 0);
+}
+
+// --run takes a book in any of its forms, a source, a bare image or a book
+// executable, and runs its image with the engine.
+int run(const Options& o)
+{
+    const std::string name = input_name(o.source);
+    std::vector<uint8_t> file;
+    std::string problem = read_input(o.source, max_program_bytes, file);
+    if (!problem.empty()) return fail(problem);
+    const platform::AttachedImage found = platform::find_attached(file);
+    if (found.state != platform::Attached::present && found.state != platform::Attached::none)
+        return fail(name + ": " + platform::attached_problem(found.state));
+    std::vector<uint8_t> image;
+    platform::StoredBook book;
+    if (found.state == platform::Attached::present) {
+        const auto start = file.begin() + static_cast<long>(found.image_start);
+        image.assign(start, start + static_cast<long>(found.image_size));
+    } else if (file.size() <= max_image_bytes && platform::read_image(file.data(), file.size(), book).empty()) {
+        image = std::move(file);
+    } else if (!looks_like_source(file)) {
+        return fail(name + ": not a book: neither a book source, a book image nor a book executable");
+    } else if (!packed_image(o, pack_book(std::string(file.begin(), file.end())), image)) {
+        return 1;
+    }
+    std::vector<uint8_t> program;
+    problem = make_executable(o, image, program);
+    if (!problem.empty()) return fail(problem);
+    const int code = run_book(program, book_name(o.source), o.arguments, problem);
+    return problem.empty() ? code : fail(problem);
 }
 
 int attach(const Options& o, const std::string& output)
@@ -192,7 +266,7 @@ int print(const char* text)
     return 0;
 }
 
-int run(int argc, char** argv)
+int bookpack(int argc, char** argv)
 {
     Options o;
     const std::string problem = parse_options(argc, argv, o);
@@ -200,6 +274,7 @@ int run(int argc, char** argv)
     if (o.help) return print(usage);
     if (o.version) return print("bookpack " BOOKVIEW_VERSION "\n");
     if (!o.dump.empty()) return dump(o);
+    if (o.run) return run(o);
     const std::string output = o.output.empty() ? default_output(o) : o.output;
     if (output.empty()) return fail("name the output with -o");
     // A book is binary: shown on a terminal it is only noise.
@@ -217,7 +292,7 @@ int main(int argc, char** argv)
     // instead of ending the program.
     signal(SIGXFSZ, SIG_IGN);
     try {
-        return run(argc, argv);
+        return bookpack(argc, argv);
     } catch (const std::bad_alloc&) {
         return fail("out of memory");
     } catch (const std::exception& e) {

@@ -1,10 +1,12 @@
-// The viewer's POSIX main program: --version and --help first; then the
-// book attached to this program's own file, checked before the terminal is
-// touched; then the terminal, and the engine's main program.
+// The viewer's POSIX main program: --version and --help first; then a book
+// file named on the command line; then the book attached to this program's
+// own file, checked before the terminal is touched; then the terminal, and
+// the engine's main program.
 #include <cstdio>
 #include "platform/book.h"
 #include "platform/terminal/terminal.h"
 #include "programs/bookview.h"
+#include "programs/terminal/book_file.h"
 #include "programs/terminal/command_line.h"
 #include "book/book_image.h"
 
@@ -13,8 +15,12 @@ namespace {
 void print_usage(const char* name)
 {
     std::printf("Usage: %s [SCHEME]\n"
-                "Shows the book packed into this program.\n\n"
+                "       %s [--] FILE [SCHEME]\n"
+                "Shows the book packed into this program, or the book in FILE.\n\n"
                 "  SCHEME     a colour scheme from 0 to 18 instead of the book's own\n"
+                "  FILE       a book source or a book program, shown by bookpack --run\n"
+                "             (beside this program, else on PATH); the file comes first,\n"
+                "             and after -- even a name of digits is one\n"
                 "  --help     this text\n"
                 "  --version  the viewer's version\n\n"
                 "Keys: arrows, PgUp, PgDn, Home and End page and scroll; + and - go to the\n"
@@ -23,7 +29,7 @@ void print_usage(const char* name)
                 "the book allows); B marks lines; S keeps the place and Ctrl+S goes back\n"
                 "to it; I shows the book's information, H or F1 the help file HELP.DOC;\n"
                 "X runs a program the page names; Alt+C changes the colours; Q quits.\n\n",
-                name);
+                name, name);
     const std::string page = installed_man_page("man1/bookview.1");
     if (page.empty()) std::printf("Every key and setting: man bookview\n");
     else std::printf("Every key and setting: man bookview (%s)\n", page.c_str());
@@ -36,6 +42,7 @@ void print_usage(const char* name)
 int main(int argc, char** argv)
 {
     answer_information_options(argc, argv, "bookview", print_usage);
+    open_named_book(argc, argv);
     const platform::BookParts book = platform::attached_book();
     platform::terminal_start(argc, argv);
     attach_book(book);

@@ -27,7 +27,8 @@ class Options(unittest.TestCase):
             ("bookview", ["--version"], "^bookview %s\n$" % re.escape(VERSION)),
             ("sample-book", ["--version"], "^bookview %s\n$" % re.escape(VERSION)),
             ("runpick", ["--version"], "^runpick %s\n$" % re.escape(VERSION)),
-            ("bookview", ["--help"], r"^Usage: bookview \[SCHEME\]\n(.|\n)*0 to 18(.|\n)*"
+            ("bookview", ["--help"], r"^Usage: bookview \[SCHEME\]\n       bookview \[--\] FILE \[SCHEME\]\n"
+                                     r"(.|\n)*0 to 18(.|\n)*book source(.|\n)*"
                                      r"F finds(.|\n)*Q quits(.|\n)*man bookview"),
             ("sample-book", ["--help"], r"^Usage: sample-book \[SCHEME\]"),
         ]

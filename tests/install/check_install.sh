@@ -3,8 +3,9 @@
 # viewer and bookpack among the programs, runpick with the documentation
 # (never a menu of bin/), a manual page for each that renders without a
 # warning and names the installed paths, a guide book and a --help that
-# point to the installed documentation, and a bookpack that packs a book
-# with the viewer installed beside it.
+# point to the installed documentation, a bookpack that packs a book
+# with the viewer installed beside it, and a viewer that shows a book file
+# through that bookpack.
 # Usage: check_install.sh BUILD_DIR
 set -eu
 build=$1
@@ -44,4 +45,9 @@ echo "$help" | grep -q "$doc/book-format.md" || fail "bookview --help does not n
 # The installed bookpack finds the installed viewer beside itself.
 "$prefix/bin/bookpack" -o "$prefix/sample" "$prefix/share/doc/bookview/sample.book"
 "$prefix/bin/bookpack" --dump "$prefix/sample" | grep -q '^title ' || fail "the packed book does not dump"
+# The installed viewer hands a book file to the bookpack beside it, not to
+# one on PATH: the book it runs, named after the source, says it needs a
+# terminal.
+shown=$(PATH=/nonexistent "$prefix/bin/bookview" "$prefix/share/doc/bookview/sample.book" </dev/null 2>&1 || true)
+echo "$shown" | grep -q "^sample: needs a terminal" || fail "bookview FILE does not run the book: $shown"
 echo "installed and checked in $prefix"

@@ -57,6 +57,24 @@ const OptionCase option_cases[] = {
     {"nothing to do", {}, "give one source", {}},
     {"a source and a dump", {"a.book", "--dump", "b"}, "give one source", {}},
     {"--image without a source", {"--image", "--attach", "b.img"}, "--image packs a source", {}},
+    {"--run: the words after the source are the book's", {"--run", "--engine", "e", "b.book", "3", "-o", "--help"}, "",
+     with(source("b.book"), [](Options& o) {
+         o.run = true;
+         o.engine = "e";
+         o.arguments = {"3", "-o", "--help"};
+     })},
+    {"--run after the source", {"b.book", "--run", "3"}, "",
+     with(source("b.book"), [](Options& o) {
+         o.run = true;
+         o.arguments = {"3"};
+     })},
+    {"--run with -- before a dashed source", {"--run", "--", "-b.book", "--", "3"}, "",
+     with(source("-b.book"), [](Options& o) {
+         o.run = true;
+         o.arguments = {"--", "3"};
+     })},
+    {"--run writes no output", {"--run", "-o", "out", "b.book"}, "--run packs a source and runs it", {}},
+    {"--run without a source", {"--run"}, "give one source", {}},
 };
 
 class OptionParsing : public ::testing::TestWithParam<OptionCase> {};
@@ -85,6 +103,8 @@ TEST_P(OptionParsing, TakesTheUsualForms)
     EXPECT_EQ(o.image, e.image);
     EXPECT_EQ(o.help, e.help);
     EXPECT_EQ(o.version, e.version);
+    EXPECT_EQ(o.run, e.run);
+    EXPECT_EQ(o.arguments, e.arguments);
 }
 
 std::string case_name(const ::testing::TestParamInfo<OptionCase>& info)
