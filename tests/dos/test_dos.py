@@ -85,11 +85,14 @@ def book_folder():
 def book(name):
     """(DOS file, POSIX file) of a book: guide, sample or big. The DOS
     sample's launch lines name DOS programs: its POSIX side is packed from
-    the same source."""
+    the same source. Each POSIX book lies away from the build's HELP.DOC,
+    as the DOS one has none."""
     with _books_lock:
         if name not in _books:
             if name == "guide":
-                _books[name] = (dos_built("BOOKVIEW.EXE"), built("bookview"))
+                posix = os.path.join(book_folder(), "bookview")
+                shutil.copy(built("bookview"), posix)
+                _books[name] = (dos_built("BOOKVIEW.EXE"), posix)
             elif name == "sample":
                 posix = os.path.join(book_folder(), "sample")
                 subprocess.run([built("bookpack"), dos_built("sample.book"), "-o", posix], check=True)
