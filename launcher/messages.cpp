@@ -2,6 +2,8 @@
 // text, the messages that end it, and the warning of a full list.
 #include "console/cursor.h"
 #include "console/screen_writes.h"
+#include "launcher/config.h"
+#include "launcher/launcher_state.h"
 #include "launcher/messages.h"
 #include "platform/exit.h"
 #include "platform/host.h"
@@ -54,6 +56,16 @@ void write_glyphs(Text text)
     }
 }
 
+// A config name as the file wrote it: without the ".EXE" added to a name
+// without a dot.
+Text written_name(const String255& name)
+{
+    int dot = 0;
+    while (dot < name.length() && name[dot] != '.') ++dot;
+    const bool added = dot > 0 && dot == name.length() - 4 && same_text(Text(name.chars + dot, 4), ".EXE");
+    return added ? Text(name).first(dot) : Text(name);
+}
+
 } // namespace
 
 bool usage_requested()
@@ -83,4 +95,23 @@ void warn_too_many()
 {
     write_line("\aToo many matching files found");
     platform::con_delay(1500);
+}
+
+String255 shown_folder()
+{
+    if (launcher.home_dir.empty()) return shown("./");
+    return shown(launcher.home_dir);
+}
+
+void fatal_missing_programs()
+{
+    String255 message{};
+    message.assign("Required files not found in ");
+    message.append(shown_folder());
+    message.append(":");
+    for (int i = 0; i < launcher.config_count; ++i) {
+        message.append(i == 0 ? " " : ", ");
+        message.append(shown(written_name(launcher.config_entries[i].name)));
+    }
+    fatal_message(message);
 }

@@ -12,6 +12,7 @@
 #include "launcher/program_list.h"
 #include "launcher/runpick.h"
 #include "launcher/start_program.h"
+#include "platform/exec.h"
 #include "platform/pc.h"
 
 Launcher launcher;
@@ -24,10 +25,16 @@ namespace {
 void check_program_list()
 {
     if (launcher.entry_count == 0) {
+        if (launcher.named_list && platform::menu_of_any_program) fatal_missing_programs();
         if (launcher.named_list) fatal_message("Required files not found");
         String255 message{};
-        message.assign("No files found matching ");
-        message.append(launcher.search_mask);
+        if (platform::menu_of_any_program) {
+            message.assign("No programs found in ");
+            message.append(shown_folder());
+        } else {
+            message.assign("No files found matching ");
+            message.append(launcher.search_mask);
+        }
         fatal_message(message);
     }
     if (launcher.entry_count == max_menu_entries) warn_too_many();

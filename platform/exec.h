@@ -26,4 +26,13 @@ uint16_t find_first_program(const char* dir, FindData* found);
 uint16_t find_next_program(FindData* found);
 void find_close_program(FindData* found);
 
+// Whether such a menu holds any program of its directory (POSIX), so that
+// a message about it names the directory and the programs, not the DOS
+// search mask.
+#ifdef BOOKVIEW_DOS
+constexpr bool menu_of_any_program = false;
+#else
+constexpr bool menu_of_any_program = true;
+#endif
+
 } // namespace platform

@@ -13,7 +13,7 @@ void answer_information_options(int argc, char** argv, const char* program, void
         std::printf("%s %s\n", program, BOOKVIEW_VERSION);
         std::exit(0);
     }
-    if (print_usage != nullptr && std::strcmp(argv[1], "--help") == 0) {
+    if (std::strcmp(argv[1], "--help") == 0) {
         const char* slash = std::strrchr(argv[0], '/');
         print_usage(slash ? slash + 1 : argv[0]);
         std::exit(0);

@@ -1,12 +1,12 @@
 // The options every POSIX program answers before the terminal is checked:
-// --version, and --help where the program has a usage text.
+// --version and --help.
 #pragma once
 #include <string>
 
 // With --version as the one argument: prints "PROGRAM VERSION" and ends the
-// program with exit code 0; with --help and a usage printer, the same with
-// the usage (given the name the program was called by). Otherwise returns,
-// and the program reads its command line as ever.
+// program with exit code 0; with --help, the same with the usage (given the
+// name the program was called by). Otherwise returns, and the program reads
+// its command line as ever.
 void answer_information_options(int argc, char** argv, const char* program, void (*print_usage)(const char* name));
 
 // Where an installed document lies, found from this program's own file as

@@ -29,11 +29,29 @@ void keep_message_rows()
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+void print_usage(const char* name)
+{
+    std::printf("Usage: %s [?]\n"
+                "Shows a menu of the programs in its own folder (every file there that you\n"
+                "may run, and every file whose name ends in .exe, but itself) and runs the\n"
+                "one picked: arrows choose, Enter runs it, Esc leaves.\n\n"
+                "  ?          the short usage text (as does any single argument that\n"
+                "             holds a question mark, such as /?)\n"
+                "  --help     this text\n"
+                "  --version  runpick's version\n\n"
+                "A file runpick.cfg beside it (the name in any case) may hold a colour\n"
+                "scheme (a digit from 1 to 7), up to 3 title lines, a line NO PAUSE (no key\n"
+                "asked for after a program) and lines name=description, which offer only\n"
+                "the programs named, in that order.\n\n"
+                "Every key and setting: man runpick\n",
+                name);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    answer_information_options(argc, argv, "runpick", nullptr);
+    answer_information_options(argc, argv, "runpick", print_usage);
     platform::terminal_start(argc, argv);
     std::atexit(keep_message_rows);
     static char own_path[4096];

@@ -85,11 +85,14 @@ def book_folder():
 def book(name):
     """(DOS file, POSIX file) of a book: guide, sample or big. The DOS
     sample's launch lines name DOS programs: its POSIX side is packed from
-    the same source."""
+    the same source. Each POSIX book lies away from the build's HELP.DOC,
+    as the DOS one has none."""
     with _books_lock:
         if name not in _books:
             if name == "guide":
-                _books[name] = (dos_built("BOOKVIEW.EXE"), built("bookview"))
+                posix = os.path.join(book_folder(), "bookview")
+                shutil.copy(built("bookview"), posix)
+                _books[name] = (dos_built("BOOKVIEW.EXE"), posix)
             elif name == "sample":
                 posix = os.path.join(book_folder(), "sample")
                 subprocess.run([built("bookpack"), dos_built("sample.book"), "-o", posix], check=True)
@@ -132,9 +135,9 @@ class Scenario:
     path: tuple = ()                 # folders of C: on the search path
     exports: tuple = ()              # files on C: whose bytes must agree
     # Where the builds differ on purpose: screen name -> (rows counted from
-    # 1, why). Those rows must agree in their colours, and in their text
-    # once the POSIX C: folder's path is read as C:\ and its separators as
-    # backslashes.
+    # 1, why[, words]). Those rows must agree in their colours, and in their
+    # text once the POSIX C: folder's path is read as C:\ and its separators
+    # as backslashes, and each (POSIX, DOS) pair of words as DOS's.
     differs: dict = field(default_factory=dict)
     # Status-row messages that give the system's reason for a failure:
     # screen name -> its row (counted from 1). DOS names the error code,
@@ -235,7 +238,9 @@ SCENARIOS = {
         Scenario("usage", [], program="runpick", args=("/?",)),
         Scenario("no programs", [], program="runpick",
                  differs={"END": ((1,), "the message names the folder searched, C:\\ on DOS and the "
-                                        "POSIX folder's path on POSIX")}),
+                                        "POSIX folder's path on POSIX; DOS names its search mask, POSIX "
+                                        "the programs it looked for",
+                                  (("No programs found in C:\\", "No files found matching C:\\*.EXE"),))}),
         Scenario("three columns monochrome", [Snap("MENU"), "Left", Snap("LEFT"), "Esc"],
                  program="runpick", files=shelf(31), machine="hercules"),
     ],
@@ -292,9 +297,11 @@ def run_dos(s):
     return result
 
 
-def as_dos_row(screen, row, folder):
+def as_dos_row(screen, row, folder, words=()):
     """A POSIX row's text with the C: folder's path written as on DOS."""
     text = screen.text(row).rstrip().replace(folder + "/", "C:\\").replace("/", "\\")
+    for posix, dos in words:
+        text = text.replace(posix, dos)
     return text.ljust(80)
 
 
@@ -304,7 +311,7 @@ def before_reason(screen, row):
     return screen.cells[row][:text.find(": ") if ": " in text else 80]
 
 
-def screen_differences(name, dos_screen, posix_screen, machine, folder, differs, reason_row=None):
+def screen_differences(name, dos_screen, posix_screen, machine, folder, differs, reason_row=None, words=()):
     """Lines that describe how two screens differ; empty when they agree.
 
     The blink switch is seen through the BIOS copy of the mode register,
@@ -325,7 +332,7 @@ def screen_differences(name, dos_screen, posix_screen, machine, folder, differs,
         found.append("%s: cursor at %s on DOS, %s on POSIX" % (name, dos_screen.cursor, posix_screen.cursor))
     rows = [r for r in range(dos_screen.rows) if dos_screen.cells[r] != posix_screen.cells[r] and
             (r + 1 != reason_row or before_reason(dos_screen, r) != before_reason(posix_screen, r)) and
-            (r + 1 not in differs or dos_screen.text(r) != as_dos_row(posix_screen, r, folder) or
+            (r + 1 not in differs or dos_screen.text(r) != as_dos_row(posix_screen, r, folder, words) or
              [a for _, a in dos_screen.cells[r]] != [a for _, a in posix_screen.cells[r]])]
     if len(rows) > 3:
         found.append("%s: rows %s differ; the first three:" % (name, ",".join(str(r + 1) for r in rows)))
@@ -355,9 +362,9 @@ def compare(s):
         if sorted(dos_result.screens) != sorted(screens):
             found.append("screens: %s on DOS, %s on POSIX" % (sorted(dos_result.screens), sorted(screens)))
         for name in sorted(set(dos_result.screens) & set(screens)):
-            differs = s.differs.get(name, ((), ""))[0]
-            found += screen_differences(name, dos_result.screens[name], screens[name], s.machine, folder, differs,
-                                        s.reasons.get(name))
+            differs = s.differs.get(name, ((), ""))
+            found += screen_differences(name, dos_result.screens[name], screens[name], s.machine, folder, differs[0],
+                                        s.reasons.get(name), differs[2] if len(differs) > 2 else ())
         for stream, a, b in (("output", dos_result.out, out_text), ("error output", dos_result.err, err_text)):
             if a.replace("\r\n", "\n") != b:
                 found.append("%s: %r on DOS, %r on POSIX" % (stream, a, b))

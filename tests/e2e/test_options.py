@@ -31,6 +31,8 @@ class Options(unittest.TestCase):
                                      r"(.|\n)*0 to 18(.|\n)*book source(.|\n)*"
                                      r"F finds(.|\n)*Q quits(.|\n)*man bookview"),
             ("sample-book", ["--help"], r"^Usage: sample-book \[SCHEME\]"),
+            ("runpick", ["--help"], r"^Usage: runpick \[\?\]\n(.|\n)*may run(.|\n)*\.exe(.|\n)*"
+                                    r"runpick\.cfg(.|\n)*any case(.|\n)*1 to 7(.|\n)*man runpick"),
         ]
         for name, args, output in cases:
             with self.subTest(name=name, args=args):
@@ -41,7 +43,7 @@ class Options(unittest.TestCase):
 
     def test_other_arguments_keep_their_meaning(self):
         # Not the one argument, or not these options: the terminal is needed.
-        for name, args in [("bookview", ["--version", "5"]), ("bookview", ["-V"]), ("runpick", ["--help"])]:
+        for name, args in [("bookview", ["--version", "5"]), ("bookview", ["-V"]), ("runpick", ["--help", "x"])]:
             with self.subTest(name=name, args=args):
                 done = self.run_program(name, *args)
                 self.assertEqual(done.returncode, 1)

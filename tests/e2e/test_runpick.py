@@ -253,7 +253,7 @@ class Messages(unittest.TestCase):
             with menu.start() as pane:
                 self.assertEqual(wait_for_end(pane), "0")
                 lines = pane.lines()
-            self.assertEqual(lines[0], "No files found matching %s/*.EXE" % menu.path)
+            self.assertEqual(lines[0], "No programs found in %s/" % menu.path)
             self.assertEqual(lines[1], "rc=0")
         finally:
             menu.remove()

@@ -41,6 +41,7 @@ help=$("$prefix/bin/bookview" --help </dev/null)
 echo "$help" | grep -q "$prefix/share/man/man1/bookview.1" || fail "bookview --help does not name the installed page"
 echo "$help" | grep -q "$doc/book-format.md" || fail "bookview --help does not name the installed book format"
 [ -f "$prefix/share/doc/bookview/book-format.md" ] || fail "the book format is not installed"
+[ -f "$prefix/share/bookview/HELP.DOC" ] || fail "the viewer's help file is not installed"
 
 # The installed bookpack finds the installed viewer beside itself.
 "$prefix/bin/bookpack" -o "$prefix/sample" "$prefix/share/doc/bookview/sample.book"

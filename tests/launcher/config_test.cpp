@@ -153,12 +153,14 @@ TEST_F(Config, LongProgramNamesKeepTheirLabels)
     }
 }
 
+// The message names the folder and each program as the file named it.
 TEST_F(Config, NamedProgramsNotFoundEndTheLauncher)
 {
     file("A.EXE", "");
-    config("nothing=Not here\n");
+    config("nothing=Not here\nTool.Exe=Not either\n");
     EXPECT_EQ(run({}), 0);
-    EXPECT_EQ(cells(1, 1, 25), "Required files not found ");
+    const std::string message = "Required files not found in " + dir + ": nothing, Tool.Exe";
+    EXPECT_EQ(cells(1, 1, static_cast<int>(message.size()) + 1), message + " ");
 }
 
 } // namespace

@@ -73,11 +73,11 @@ TEST_F(ProgramList, FullListWarnsWithBellAndKeepsFiftySixSorted)
     }
 }
 
-TEST_F(ProgramList, NoProgramsEndsWithTheSearchMask)
+TEST_F(ProgramList, NoProgramsEndsWithTheFolder)
 {
     file("readme.txt", "");
     EXPECT_EQ(run({}), 0);
-    EXPECT_EQ(script::row_text(1).substr(0, 24 + dir.size() + 5), "No files found matching " + dir + "*.EXE");
+    EXPECT_EQ(script::row_text(1).substr(0, 21 + dir.size() + 1), "No programs found in " + dir + " ");
     EXPECT_TRUE(cursor_shown());
 }
 
@@ -88,7 +88,7 @@ TEST_F(ProgramList, MessageShowsControlBytesOfThePathAsGlyphs)
     const std::string odd = dir + "a\nb\a\r\bc/";
     std::filesystem::create_directory(odd);
     EXPECT_EQ(run_as(odd + "RUNPICK.EXE", {}), 0);
-    EXPECT_EQ(script::row_text(1).substr(0, 24 + odd.size() + 5), "No files found matching " + odd + "*.EXE");
+    EXPECT_EQ(script::row_text(1).substr(0, 21 + odd.size()), "No programs found in " + odd);
     EXPECT_EQ(platform::pc().bells, 0u);
 }
 

@@ -9,10 +9,12 @@
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "platform/pc/model.h"
+#include "platform/posix/installed_files.h"
 #include "programs/bookview.h"
 #include "tests/viewer/viewer_fixture.h"
 #include "book/book_image.h"
 #include "viewer/engine/view_state.h"
+#include "viewer/tools/tools.h"
 
 namespace {
 
@@ -36,12 +38,13 @@ protected:
     {
         fs::current_path(old_cwd);
         setenv("PATH", old_path.c_str(), 1);
+        platform::posix::installed_places.count = 0;
         fs::remove_all(root);
     }
-    fs::path make_file(const fs::path& p)
+    fs::path make_file(const fs::path& p, const std::string& text = "Keys: what they do\r\n")
     {
         fs::create_directories(p.parent_path());
-        std::ofstream(p) << "Keys: what they do\r\n";
+        std::ofstream(p) << text;
         return p;
     }
     // Runs the viewer with the PATH and returns help_path ("" when none).
@@ -124,6 +127,36 @@ TEST_F(HelpSearch, HelpFileShowsF1InTheTitleRow)
     book.sections = {{"One", 1}, {"Two", 20}};
     ASSERT_EQ(run_viewer_with(book, {key('c')}), -1);
     EXPECT_EQ(script::row_text(1).substr(60), " F1, <M>enu, <I>nfo ");
+}
+
+// The installed help file counts only when "." and the PATH hold none (in
+// any case); the title row offers F1 for it all the same.
+TEST_F(HelpSearch, InstalledHelpFileComesAfterDotAndPath)
+{
+    const std::string share = (root / "share").string();
+    make_file(root / "share" / "HELP.DOC", "Installed: help\r\n");
+    struct Case {
+        fs::path file;   // besides the installed one
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"", "Installed: help"},
+        {root / "b" / "help.Doc", "Path: help"},
+        {root / "here" / "HELP.DOC", "Here: help"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        if (!c.file.empty()) make_file(c.file, c.shown + "\r\n");
+        setenv("PATH", ((root / "a").string() + ":" + (root / "b").string()).c_str(), 1);
+        platform::posix::installed_places = {{share.c_str()}, 1};
+        TestBook book;
+        book.lines = numbered_lines(50);
+        book.sections = {{"One", 1}, {"Two", 20}};
+        ASSERT_EQ(run_viewer_with(book, {key('c')}), -1);
+        EXPECT_EQ(script::row_text(1).substr(60), " F1, <M>enu, <I>nfo ");
+        EXPECT_EQ(script::run([] { show_help(); }), -1);
+        EXPECT_EQ(script::row_text(3).substr(1, c.shown.size()), c.shown);
+    }
 }
 
 TEST(StartUp, SectionNamesArePaddedToTheLongestTrimmedName)

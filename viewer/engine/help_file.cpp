@@ -1,5 +1,6 @@
-// Finding the help file at start-up: "HELP.DOC" in the current directory,
-// then in every directory of the PATH.
+// Finding the help file: "HELP.DOC" in the current directory, then in
+// every directory of the PATH. When start-up looks is each target's own
+// (dos/, posix/ beside this file).
 #include "common/pstring.h"
 #include "platform/host.h"
 #include "viewer/engine/view_state.h"
@@ -7,7 +8,6 @@
 
 namespace {
 
-constexpr char help_name[] = "HELP.DOC";
 constexpr int max_dir = 255;
 
 using PathText = PString<255>;
@@ -46,7 +46,7 @@ bool look_in(const PathText& dir)
 {
     PathText mask{};
     mask.assign(dir);
-    append_separated(mask, help_name);
+    append_separated(mask, help_file_name);
     char zero_ended[PathText::capacity + 1];
     mask.to_zero_ended(zero_ended);
     platform::FindData found;
@@ -101,9 +101,8 @@ bool open_help_at(const char* path, uint16_t& handle, uint16_t& error)
     return false;
 }
 
-bool find_help_file()
+void find_help_on_path()
 {
     view.help_path.clear();
     view.help_available = search_path_list();
-    return view.help_available;
 }

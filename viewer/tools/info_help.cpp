@@ -61,11 +61,12 @@ bool refill(LineReader& r)
     return r.used > 0;
 }
 
-// The help file found at start, if it is still a disk file. False when there
+// The help file found, if it is still a disk file. False when there
 // is none to show; error is then the code of the open that failed, or dos_ok
 // when none was found or it is a device.
 bool open_help_file(uint16_t& handle, uint16_t& error)
 {
+    settle_help_path();
     char path[82];
     view.help_path.to_zero_ended(path);
     error = platform::dos_ok;
