@@ -3,6 +3,7 @@
 // touched; then the terminal, and the engine's main program.
 #include <cstdio>
 #include "platform/book.h"
+#include "platform/posix/reading_state.h"
 #include "platform/terminal/terminal.h"
 #include "programs/bookview.h"
 #include "programs/terminal/command_line.h"
@@ -15,6 +16,7 @@ void print_usage(const char* name)
     std::printf("Usage: %s [SCHEME]\n"
                 "Shows the book packed into this program.\n\n"
                 "  SCHEME     a colour scheme from 0 to 18 instead of the book's own\n"
+                "  --no-state neither read nor keep the place and the searches\n"
                 "  --help     this text\n"
                 "  --version  the viewer's version\n\n"
                 "Keys: arrows, PgUp, PgDn, Home and End page and scroll; + and - go to the\n"
@@ -35,9 +37,11 @@ void print_usage(const char* name)
 
 int main(int argc, char** argv)
 {
+    const bool no_state = take_option(argc, argv, "--no-state");
     answer_information_options(argc, argv, "bookview", print_usage);
     const platform::BookParts book = platform::attached_book();
     platform::terminal_start(argc, argv);
     attach_book(book);
+    if (!no_state) platform::use_reading_state(platform::attached_image_crc());
     bookview_main();
 }
