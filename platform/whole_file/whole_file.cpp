@@ -65,6 +65,8 @@ bool name_unnamed(int fd, const std::string& place, std::string& name)
 bool replace_file(const std::string& path, const std::string& bytes)
 {
     const std::string place = place_of(path);
+    struct stat st;
+    if (stat(place.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
     std::string temp_name;
     int fd = open_unnamed(place);
     if (fd < 0) {

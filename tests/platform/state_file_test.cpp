@@ -187,11 +187,24 @@ TEST(StateStorage, ReadsNothingFromWhatIsNoStateFileAndNeverWaits)
     }
 }
 
-TEST(StateStorage, AFolderThatCannotHoldTheFileIsWrittenNothing)
+TEST(StateStorage, WritesNothingWhereNoFileCanGoOrSomethingElseIs)
 {
     const HostTestDir dir;
     dir.put("bookview", "a file where the folder goes\n");
     EXPECT_FALSE(write_state_file(dir.at("bookview/state"), sample()));
     EXPECT_FALSE(write_state_file("", sample()));
     EXPECT_EQ(dir.get("bookview"), "a file where the folder goes\n");
+    // A FIFO, and what a link leads to that is no regular file (a device
+    // as much as this FIFO), stay as they are.
+    mkdir(dir.at("state").c_str(), 0700);
+    mkdir(dir.at("elsewhere").c_str(), 0700);
+    mkfifo(dir.at("state/fifo").c_str(), 0600);
+    mkfifo(dir.at("elsewhere/fifo").c_str(), 0600);
+    symlink("../elsewhere/fifo", dir.at("state/link").c_str());
+    for (const char* name : {"state/fifo", "state/link"}) EXPECT_FALSE(write_state_file(dir.at(name), sample())) << name;
+    for (const char* name : {"state/fifo", "elsewhere/fifo"}) {
+        struct stat st;
+        ASSERT_EQ(lstat(dir.at(name).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << name;
+    }
 }
