@@ -127,6 +127,29 @@ class Place(StateTest):
         self.assertEqual(len(chosen), 1, backgrounds)
         return chosen[0]
 
+    def test_every_normal_end_keeps_the_place(self):
+        pages = self.pack("pages", page_source())
+        chapters = self.pack("chapters", menu_source())
+        ways = ((pages, " L: ", ("Escape", "y")), (pages, " L: ", ("Escape", "Enter")),
+                (chapters, MENU_HINT, ("m", "q")), (chapters, MENU_HINT, ("Escape", "Escape", "y")))
+        for n, (book, first_screen, keys) in enumerate(ways):
+            with self.subTest(book=os.path.basename(book), keys=keys):
+                shutil.rmtree(self.home, ignore_errors=True)
+                pane = self.open(book, first_screen)
+                if first_screen == MENU_HINT:
+                    self.keys(pane, "Enter", until=lambda s: s[ROWS - 1].startswith(" L: "))
+                left_at = pane.lines()[1 + n + 2]
+                self.keys(pane, *["Down"] * (n + 2), until=lambda s: s[1] == left_at)
+                for key in keys[:-1]:
+                    pane.send(key)
+                pane.wait_until(lambda: "Quit" in pane.text() or MENU_HINT in pane.text(), "the question")
+                self.quit(pane, keys[-1])
+                pane = self.open(book, first_screen)
+                if first_screen == MENU_HINT:
+                    self.keys(pane, "c", until=lambda s: s[ROWS - 1].startswith(" L: "))
+                self.assertEqual(pane.lines()[1], left_at)
+                self.quit(pane)
+
     def test_a_copied_book_keeps_its_place_and_a_rebuilt_one_does_not(self):
         book = self.pack("pages", page_source())
         pane = self.open(book)
