@@ -54,8 +54,8 @@ bool fits_book(uint16_t line, uint8_t offset)
     const uint16_t count = book().line_count;
     if (line < 1 || line > count) return false;
     if (offset == 0) return true;
-    for (uint16_t l = 1; l <= count; ++l)
-        if (line_width(l) > offset) return true;
+    for (uint32_t l = 1; l <= count; ++l)
+        if (line_width(static_cast<uint16_t>(l)) > offset) return true;
     return false;
 }
 
