@@ -10,6 +10,7 @@
 #include "console/keys.h"
 #include "console/screen_state.h"
 #include "platform/pc.h"
+#include "platform/reading_state.h"
 
 bool insert_mode = true;
 
@@ -224,6 +225,22 @@ bool run_key(const KeyAction (&table)[N], uint8_t code, EditState& s)
     return false;
 }
 
+// Up and Down in a field with a history: the text becomes the next entry
+// older or newer, where there is one, and the edit goes on at its end.
+bool history_key(EditState& s, const FieldShape& shape, uint8_t key)
+{
+    if (!platform::keeps_search_history || !shape.has_history || !screen.extended_key) return false;
+    if (key != scan_up && key != scan_down) return false;
+    if (platform::search_history_step(key == scan_up, s.text)) {
+        s.text.truncate(s.max_length);
+        move_end(s);
+        s.first = 0;
+        s.first = scroll_for(s);
+        write_field(s);
+    }
+    return true;
+}
+
 } // namespace
 
 String255 upper_string(Text text)
@@ -251,6 +268,7 @@ String255 edit_line(uint8_t col, uint8_t row, const FieldShape& shape, Text defa
     write_text(s);
     set_normal_cursor();
     place_cursor(s);
+    if (platform::keeps_search_history && shape.has_history) platform::search_history_open();
 
     bool first_key = true;
     for (;;) {
@@ -260,7 +278,8 @@ String255 edit_line(uint8_t col, uint8_t row, const FieldShape& shape, Text defa
         first_key = false;
         if (typed) {
             enter_char(s, key);
-        } else if (screen.extended_key ? run_key(extended_keys, key, s) : run_key(character_keys, key, s)) {
+        } else if (!history_key(s, shape, key) &&
+                   (screen.extended_key ? run_key(extended_keys, key, s) : run_key(character_keys, key, s))) {
             end_key = key;
             return s.text;
         }

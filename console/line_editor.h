@@ -15,16 +15,20 @@ String255 upper_string(Text text);
 // A field: width cells on the screen holding up to max_length characters
 // (at least width; a longer text scrolls within the cells so that the
 // cursor stays in view), and whether the tilde can be typed, as a file name
-// needs it. Space to the right brace can always be typed.
+// needs it. Space to the right brace can always be typed. A field with the
+// search history, where the target keeps one, steps through it with Up and
+// Down.
 struct FieldShape {
     uint8_t width;
     uint8_t max_length;
     bool takes_tilde;
+    bool has_history = false;
 };
 
 // Edits a field at (col, row), starting from default_text (cut to
 // max_length). Ends on Enter (13), Esc (27, the default text comes back),
-// Up (72) or Down (80, both with extended_key set); end_key receives the key.
+// Up (72) or Down (80, both with extended_key set; not in a field with a
+// history); end_key receives the key.
 String255 edit_line(uint8_t col, uint8_t row, const FieldShape& shape, Text default_text, uint8_t& end_key);
 // A field of max_length cells that never scrolls and takes no tilde.
 inline String255 edit_line(uint8_t col, uint8_t row, uint8_t max_length, Text default_text, uint8_t& end_key)

@@ -21,6 +21,7 @@
 #include "common/text/hosted/visible_text.h"
 #include "book/hosted/book_container.h"
 #include "platform/posix/arena_parts.h"
+#include "platform/posix/reading_state.h"
 
 namespace platform {
 
@@ -61,7 +62,11 @@ bool read_at(int fd, uint8_t* to, size_t size, off_t at)
     return true;
 }
 
+uint32_t image_crc = 0;
+
 } // namespace
+
+uint32_t attached_image_crc() { return image_crc; }
 
 BookParts attached_book()
 {
@@ -90,6 +95,7 @@ BookParts attached_book()
     if (mapped == MAP_FAILED) refuse(path, "cannot read its own file: ", std::strerror(map_error));
     const uint8_t* image = size == 0 ? &empty_image : static_cast<const uint8_t*>(mapped) + lead;
     if (crc32(image, size) != found.crc) refuse(path, attached_fault::damaged);
+    image_crc = found.crc;
     // Checked where it lies, without a copy.
     ImageBlocks blocks;
     try {

@@ -5,12 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 #include "platform/host.h"
+#include "platform/posix/home_folder.h"
 
 namespace platform {
 
-namespace {
-
-const char* home_folder()
+const char* posix::home_folder()
 {
     const char* home = std::getenv("HOME");
     if (home != nullptr && *home != 0) return home;
@@ -18,11 +17,9 @@ const char* home_folder()
     return user != nullptr ? user->pw_dir : nullptr;
 }
 
-} // namespace
-
 bool typed_file_name(const char* typed, char* name, uint16_t capacity)
 {
-    const char* home = std::strncmp(typed, "~/", 2) == 0 ? home_folder() : nullptr;
+    const char* home = std::strncmp(typed, "~/", 2) == 0 ? posix::home_folder() : nullptr;
     const char* rest = home != nullptr ? typed + 1 : typed;   // from the "/"
     const size_t home_length = home != nullptr ? std::strlen(home) : 0;
     const size_t rest_length = std::strlen(rest);

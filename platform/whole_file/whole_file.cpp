@@ -4,6 +4,8 @@
 #include <unistd.h>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform::whole_file {
 
@@ -12,6 +14,17 @@ namespace {
 std::string folder_of(const std::string& path)
 {
     return path.substr(0, path.rfind('/') + 1);
+}
+
+bool write_all(int fd, const std::string& bytes)
+{
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 } // namespace
@@ -47,6 +60,29 @@ bool name_unnamed(int fd, const std::string& place, std::string& name)
         if (errno != EEXIST) return false;
     }
     return false;
+}
+
+bool replace_file(const std::string& path, const std::string& bytes)
+{
+    const std::string place = place_of(path);
+    struct stat st;
+    if (stat(place.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+    std::string temp_name;
+    int fd = open_unnamed(place);
+    if (fd < 0) {
+        temp_name = place + ".XXXXXX";
+        fd = mkostemp(temp_name.data(), O_CLOEXEC);
+        if (fd < 0) return false;
+    }
+    bool done = write_all(fd, bytes) && fsync(fd) == 0;
+    if (done && temp_name.empty() && !name_unnamed(fd, place, temp_name)) {
+        temp_name.clear();
+        done = false;
+    }
+    close(fd);
+    done = done && rename(temp_name.c_str(), place.c_str()) == 0;
+    if (!done && !temp_name.empty()) unlink(temp_name.c_str());
+    return done;
 }
 
 } // namespace platform::whole_file

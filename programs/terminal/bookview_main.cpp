@@ -3,7 +3,9 @@
 // own file, checked before the terminal is touched; then the terminal, and
 // the engine's main program.
 #include <cstdio>
+#include <cstdlib>
 #include "platform/book.h"
+#include "platform/posix/reading_state.h"
 #include "platform/terminal/terminal.h"
 #include "programs/bookview.h"
 #include "programs/terminal/book_file.h"
@@ -21,6 +23,7 @@ void print_usage(const char* name)
                 "  FILE       a book source or a book program, shown by bookpack --run\n"
                 "             (beside this program, else on PATH); the file comes first,\n"
                 "             and after -- even a name of digits is one\n"
+                "  --no-state neither read nor keep the place and the searches\n"
                 "  --help     this text\n"
                 "  --version  the viewer's version\n\n"
                 "Keys: arrows, PgUp, PgDn, Home and End page and scroll; + and - go to the\n"
@@ -41,10 +44,14 @@ void print_usage(const char* name)
 
 int main(int argc, char** argv)
 {
+    // As the setting, so that a book named on the command line, which runs
+    // as a program of its own, keeps it off too.
+    if (take_option(argc, argv, "--no-state")) setenv("BOOKVIEW_STATE", "off", 1);
     answer_information_options(argc, argv, "bookview", print_usage);
     open_named_book(argc, argv);
     const platform::BookParts book = platform::attached_book();
     platform::terminal_start(argc, argv);
     attach_book(book);
+    platform::use_reading_state(platform::attached_image_crc());
     bookview_main();
 }

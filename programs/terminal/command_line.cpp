@@ -38,3 +38,14 @@ std::string installed(const char* folder_from_bin, const char* name)
 std::string installed_man_page(const char* name) { return installed(BOOKVIEW_BIN_TO_MAN, name); }
 
 std::string installed_document(const char* name) { return installed(BOOKVIEW_BIN_TO_DOC, name); }
+
+bool take_option(int& argc, char** argv, const char* option)
+{
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+        if (std::strcmp(argv[i], option) != 0) continue;
+        for (int j = i; j < argc; ++j) argv[j] = argv[j + 1];
+        --argc;
+        return true;
+    }
+    return false;
+}

@@ -15,3 +15,7 @@ void answer_information_options(int argc, char** argv, const char* program, void
 // there (a program run from its build directory).
 std::string installed_man_page(const char* name);
 std::string installed_document(const char* name);
+
+// Takes the option out of the command line where it stands before any "--":
+// true when it was there. The words after it move up.
+bool take_option(int& argc, char** argv, const char* option);

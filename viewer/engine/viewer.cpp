@@ -8,10 +8,12 @@
 #include "console/screen_state.h"
 #include "platform/exit.h"
 #include "platform/pc.h"
+#include "platform/reading_state.h"
 #include "book/book_sections.h"
 #include "viewer/engine/colours.h"
 #include "viewer/engine/key_loop.h"
 #include "viewer/engine/section_menu.h"
+#include "viewer/engine/sections.h"
 #include "viewer/engine/view_state.h"
 #include "viewer/tools/search_state.h"
 #include "viewer/tools/tools.h"
@@ -19,6 +21,31 @@
 ViewState view;
 LineRange line_range;
 uint8_t answer_key;
+
+namespace {
+
+// The place the book was left at the last time, where the target keeps one:
+// the page there, the saved place, and the section menu on its section, so
+// that Cancel in the menu goes back to it.
+void recall_place()
+{
+    platform::ReadingPlace place{};
+    if (!platform::recall_reading_place(place)) return;
+    view.top_line = place.top_line;
+    view.column_offset = place.column_offset;
+    view.saved_top_line = place.saved_top_line;
+    view.saved_column_offset = place.saved_column_offset;
+    if (book().section_count == 0) return;
+    top_section_start();
+    menu.menu_choice = view.current_section > 0 ? static_cast<uint8_t>(view.current_section) : 1;
+}
+
+void keep_place()
+{
+    platform::keep_reading_place({view.top_line, view.column_offset, view.saved_top_line, view.saved_column_offset});
+}
+
+} // namespace
 
 void reset_viewer()
 {
@@ -36,6 +63,7 @@ void run_viewer()
 {
     start_viewer();
     run_key_loop();
+    keep_place();
     stop_viewer();
 }
 
@@ -58,6 +86,7 @@ void start_viewer()
     fill_area(1, 1, screen_width, view.screen_rows, 7, 0, ' ');
     cursor_off();
     view.top_line = 1;
+    recall_place();
     view.margin_blanks.assign(fill_string(book().left_margin, ' '));
     pad_section_names();
     if (book().section_count >= 2) {
@@ -78,6 +107,7 @@ void stop_viewer()
 
 void quit_viewer()
 {
+    keep_place();
     stop_viewer();
     platform::exit_program(0);
 }

@@ -5,6 +5,7 @@
 #include "console/screen_state.h"
 #include "console/screen_writes.h"
 #include "platform/pc.h"
+#include "platform/reading_state.h"
 #include "book/book_image.h"
 #include "viewer/engine/page_display.h"
 #include "viewer/engine/status_line.h"
@@ -59,9 +60,10 @@ void set_scope_range()
 // The questions of a fresh search; false when it goes no further.
 bool ask_fresh_search()
 {
-    search.search_text.assign(status_prompt("Text to find: ", search.search_text));
+    search.search_text.assign(status_prompt("Text to find: ", search.search_text, search_field));
     search.enter_repeats = answer_key != answer_cancelled;
     if (answer_key == answer_cancelled) return false;
+    platform::search_history_add(search.search_text);
     search.search_key.assign(upper_string(search.search_text));
     ask_scope();
     set_scope_range();

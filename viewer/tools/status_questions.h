@@ -12,6 +12,8 @@
 // scrolls in the cells.
 constexpr uint8_t prompt_field_width = 37;
 constexpr FieldShape prompt_field = {prompt_field_width, prompt_field_width, false};
+// The search text's field, with the search history.
+constexpr FieldShape search_field = {prompt_field_width, prompt_field_width, false, true};
 
 // The label and the field at column 1 of the status row in prompt_attr;
 // returns the typed answer, or the default when Esc ended it. Sets
