@@ -15,6 +15,7 @@ void print_usage(const char* name)
     std::printf("Usage: %s [SCHEME]\n"
                 "Shows the book packed into this program.\n\n"
                 "  SCHEME     a colour scheme from 0 to 18 instead of the book's own\n"
+                "  --mouse    the mouse's wheel and clicks to the viewer, not the terminal\n"
                 "  --help     this text\n"
                 "  --version  the viewer's version\n\n"
                 "Keys: arrows, PgUp, PgDn, Home and End page and scroll; + and - go to the\n"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
 {
     answer_information_options(argc, argv, "bookview", print_usage);
     const platform::BookParts book = platform::attached_book();
+    take_mouse_option(argc, argv);
     platform::terminal_start(argc, argv);
     attach_book(book);
     bookview_main();

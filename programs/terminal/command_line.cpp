@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "platform/host.h"
+#include "platform/terminal/tty_modes.h"
 
 void answer_information_options(int argc, char** argv, const char* program, void (*print_usage)(const char* name))
 {
@@ -38,3 +39,14 @@ std::string installed(const char* folder_from_bin, const char* name)
 std::string installed_man_page(const char* name) { return installed(BOOKVIEW_BIN_TO_MAN, name); }
 
 std::string installed_document(const char* name) { return installed(BOOKVIEW_BIN_TO_DOC, name); }
+
+void take_mouse_option(int& argc, char** argv)
+{
+    int kept = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "--mouse") == 0) platform::terminal::report_mouse(true);
+        else argv[kept++] = argv[i];
+    }
+    argv[kept] = nullptr;
+    argc = kept;
+}

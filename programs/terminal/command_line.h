@@ -15,3 +15,7 @@ void answer_information_options(int argc, char** argv, const char* program, void
 // there (a program run from its build directory).
 std::string installed_man_page(const char* name);
 std::string installed_document(const char* name);
+
+// --mouse anywhere on the command line: taken out of it (argc and argv are
+// what is left) and the terminal asked to report the mouse.
+void take_mouse_option(int& argc, char** argv);

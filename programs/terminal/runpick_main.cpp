@@ -34,6 +34,7 @@ void keep_message_rows()
 int main(int argc, char** argv)
 {
     answer_information_options(argc, argv, "runpick", nullptr);
+    take_mouse_option(argc, argv);
     platform::terminal_start(argc, argv);
     std::atexit(keep_message_rows);
     static char own_path[4096];
