@@ -27,7 +27,7 @@ ALL_OFF = CSI + b"?1006l" + CSI + b"?1000l" + CSI + b"?1007l" + CSI + b"?2004l"
 def book_source():
     lines = ["@title Places", "@section First"]
     lines += ["first %02d" % n for n in range(1, 60)]
-    lines += ["@section Second", "The lake at Zürich is cold.", "@section Third", "third"]
+    lines += ["@section Second", "The lake at Zürich is cold.", "@section Third", "third", "[X:CHILD]Run the child"]
     return "\n".join(lines) + "\n"
 
 
@@ -140,6 +140,27 @@ class Typing(unittest.TestCase):
         output = self.recorded()
         self.assertIn(PASTE_ON + SCROLL_ON + MOUSE_ON, output)
         self.assertGreater(output.rindex(ALL_OFF), output.rindex(MOUSE_ON))
+
+    def test_a_child_gets_the_terminal_without_them(self):
+        child = os.path.join(self.dir, "CHILD")
+        with open(child, "w") as f:
+            f.write("#!/bin/sh\necho child ran\n")
+        os.chmod(child, 0o755)
+        with self.start("--mouse") as pane:
+            pane.send("m")
+            pane.wait_for(MENU_HINT)
+            pane.send("End", "Enter")
+            pane.wait_for("Run the child")
+            pane.send("x")
+            pane.wait_for("Press any key to return to text viewer")
+            self.assertEqual(pane.info("mouse_sgr_flag"), "0")
+            pane.send("Space")
+            pane.wait_until(lambda: STATUS_LINE in self.status(pane), "the page again")
+            pane.wait_until(lambda: pane.info("mouse_sgr_flag") == "1", "mouse reports again")
+        output = self.recorded()
+        ran = output.index(b"child ran")
+        self.assertLess(output.rindex(ALL_OFF, 0, ran), ran)
+        self.assertGreater(output.index(PASTE_ON + SCROLL_ON + MOUSE_ON, ran), ran)
 
     def test_the_modes_are_put_back_at_the_end(self):
         with self.start() as pane:
