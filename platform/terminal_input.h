@@ -11,6 +11,10 @@ namespace platform {
 // characters code page 437 lacks, which set untypable.
 uint8_t take_pasted(uint8_t* out, uint8_t capacity, bool& untypable);
 
+// Whether a paste is for a field now: one that ends while none reads keys
+// is dropped whole and makes no key, so it answers no "press any key".
+void accept_pastes(bool yes);
+
 struct ScreenCell {
     uint8_t col, row;   // 1-based, as the console kit counts
 };

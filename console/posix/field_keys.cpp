@@ -63,7 +63,9 @@ uint8_t read_field_key()
             screen.extended_key = false;
             return input.pasted[input.paste_next++];
         }
+        platform::accept_pastes(true);
         const uint8_t key = read_key();
+        platform::accept_pastes(false);
         take_word_away();
         if (!screen.extended_key) return key;
         if (key == scan_untypable) refuse();

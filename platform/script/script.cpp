@@ -222,6 +222,10 @@ uint8_t take_pasted(uint8_t* out, uint8_t capacity, bool& untypable)
     return n;
 }
 
+// The scripted keys are what the terminal front end delivers: a paste's key
+// is queued only where a field would take it.
+void accept_pastes(bool) {}
+
 ScreenCell last_click() { return script::state.last_click; }
 
 } // namespace platform

@@ -149,6 +149,8 @@ uint8_t take_pasted(uint8_t* out, uint8_t capacity, bool& untypable)
     return terminal::decoder_take_paste(terminal::decoder, out, capacity, untypable);
 }
 
+void accept_pastes(bool yes) { terminal::decoder.pastes_accepted = yes; }
+
 ScreenCell last_click()
 {
     const auto cell = [](uint16_t n) { return static_cast<uint8_t>(n > 255 ? 255 : n); };

@@ -323,7 +323,12 @@ void take_pasted_piece(KeyDecoder& d, uint16_t key)
 {
     if (key == keys::pasted) {
         d.pasting = false;
-        deliver(d, key);
+        if (d.pastes_accepted) {
+            deliver(d, key);
+        } else {
+            d.paste_length = 0;
+            d.paste_untypable = false;
+        }
     } else if (key == keys::untypable) {
         d.paste_untypable = true;
     } else if (key != 0 && d.paste_length < sizeof d.paste) {

@@ -6,7 +6,8 @@
 // decoder_room allows, so no key is lost and nothing is allocated.
 // A typed character that code page 437 lacks is the key keys::untypable.
 // Pasted text (between the brackets of bracketed paste) makes no keys: it is
-// kept until the next paste, and its end is the key keys::pasted. Mouse reports (SGR) make the
+// kept until the next paste, and its end is the key keys::pasted, when
+// pastes are accepted; else it is dropped whole. Mouse reports (SGR) make the
 // keys of the wheel and of a click of the first button.
 #pragma once
 #include <cstdint>
@@ -25,6 +26,7 @@ struct KeyDecoder {
     uint8_t paste[255];          // pasted text not yet taken, code page 437
     uint8_t paste_length = 0;
     bool paste_untypable = false;   // it left out a character 437 lacks
+    bool pastes_accepted = false;   // a field reads keys
     uint16_t click_col = 0, click_row = 0;   // the last click, 1-based
 };
 

@@ -10,6 +10,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.dont_write_bytecode = True   # keep the source tree clean
@@ -113,6 +114,14 @@ class Typing(unittest.TestCase):
             pane.send("Down")
             pane.wait_until(lambda: self.top_line(pane) == "first 02", "one line down")
             self.assertIn(STATUS_LINE, self.status(pane))
+            # Nor does it answer a message that waits for a key.
+            pane.send("h")
+            pane.wait_for("Press any key")
+            pane.tmux("paste-buffer", "-p", "-b", "name", "-t", SESSION)
+            time.sleep(0.3)
+            self.assertIn("Press any key", self.status(pane))
+            pane.send("Space")
+            pane.wait_until(lambda: STATUS_LINE in self.status(pane), "the page again")
         self.assertIn(PASTE_ON + SCROLL_ON, self.recorded())
 
     def test_the_wheel_and_clicks_with_mouse_reports(self):

@@ -134,6 +134,7 @@ TEST(KeyDecoder, SequencesAndBytesBecomeBiosKeys)
 TEST(KeyDecoder, PastedTextIsKeptNotRunAsKeys)
 {
     KeyDecoder d;
+    d.pastes_accepted = true;
     const std::string paste = esc + "[200~" + "Z\xc3\xbcrich\r\nq\xe2\x82\xac" + esc + "[A" + esc + "[201~";
     for (unsigned char b : "x" + paste + "y") decoder_feed(d, b);
     EXPECT_EQ(take_all(d), (std::vector<uint16_t>{0x2D78, 0xF400, 0x1579}));
@@ -144,6 +145,17 @@ TEST(KeyDecoder, PastedTextIsKeptNotRunAsKeys)
     EXPECT_TRUE(untypable);
     EXPECT_EQ(decoder_take_paste(d, text, sizeof text, untypable), 0);
     EXPECT_FALSE(untypable);
+}
+
+// Where no field reads keys a paste is dropped whole: no key, no text.
+TEST(KeyDecoder, APasteNoFieldReadsIsDropped)
+{
+    KeyDecoder d;
+    for (unsigned char b : esc + "[200~" + "text" + esc + "[201~" + "q") decoder_feed(d, b);
+    EXPECT_EQ(take_all(d), std::vector<uint16_t>{0x1071});
+    uint8_t text[255];
+    bool untypable = false;
+    EXPECT_EQ(decoder_take_paste(d, text, sizeof text, untypable), 0);
 }
 
 TEST(KeyDecoder, AClickKeepsItsCell)
