@@ -7,6 +7,7 @@ Usage: test_typing.py BUILD_DIR [TestCase ...]
 """
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -170,6 +171,15 @@ class Typing(unittest.TestCase):
         ran = output.index(b"child ran")
         self.assertLess(output.rindex(ALL_OFF, 0, ran), ran)
         self.assertGreater(output.index(PASTE_ON + SCROLL_ON + MOUSE_ON, ran), ran)
+
+    def test_a_fatal_signal_puts_them_back(self):
+        with self.start("--mouse") as pane:
+            self.assertEqual(pane.info("mouse_sgr_flag"), "1")
+            os.kill(pane.pid_of("places"), signal.SIGSEGV)
+            pane.wait_until(lambda: pane.info("pane_dead") == "1", "the end")
+            self.assertEqual(pane.info("mouse_sgr_flag"), "0")
+        output = self.recorded()
+        self.assertGreater(output.rindex(ALL_OFF), output.rindex(MOUSE_ON))
 
     def test_the_modes_are_put_back_at_the_end(self):
         with self.start() as pane:
