@@ -318,17 +318,19 @@ void deliver(KeyDecoder& d, uint16_t key)
     ++d.key_count;
 }
 
+void forget_paste(KeyDecoder& d)
+{
+    d.paste_length = 0;
+    d.paste_untypable = false;
+}
+
 // A parsed piece of a paste: its text kept, as far as there is room.
 void take_pasted_piece(KeyDecoder& d, uint16_t key)
 {
     if (key == keys::pasted) {
         d.pasting = false;
-        if (d.pastes_accepted) {
-            deliver(d, key);
-        } else {
-            d.paste_length = 0;
-            d.paste_untypable = false;
-        }
+        if (d.pastes_accepted) deliver(d, key);
+        else forget_paste(d);
     } else if (key == keys::untypable) {
         d.paste_untypable = true;
     } else if (key != 0 && d.paste_length < sizeof d.paste) {
@@ -342,8 +344,7 @@ void take_parsed(KeyDecoder& d, const Parsed& p)
         take_pasted_piece(d, p.key);
     } else if (p.key == paste_start) {   // a paste that no field took is gone
         d.pasting = true;
-        d.paste_length = 0;
-        d.paste_untypable = false;
+        forget_paste(d);
     } else {
         if (p.key == keys::click) {
             d.click_col = p.col;
@@ -416,8 +417,7 @@ uint8_t decoder_take_paste(KeyDecoder& d, uint8_t* out, uint8_t capacity, bool& 
     const uint8_t n = d.paste_length < capacity ? d.paste_length : capacity;
     std::memcpy(out, d.paste, n);
     untypable = d.paste_untypable;
-    d.paste_length = 0;
-    d.paste_untypable = false;
+    forget_paste(d);
     return n;
 }
 
