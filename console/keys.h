@@ -32,3 +32,9 @@ constexpr uint8_t scan_ctrl_left = 0x73;
 constexpr uint8_t scan_ctrl_right = 0x74;
 constexpr uint8_t scan_ctrl_pgdn = 0x76;
 constexpr uint8_t scan_ctrl_pgup = 0x84;
+// A terminal's own (platform/keys.h).
+constexpr uint8_t scan_untypable = 0xF0;
+constexpr uint8_t scan_wheel_up = 0xF1;
+constexpr uint8_t scan_wheel_down = 0xF2;
+constexpr uint8_t scan_click = 0xF3;
+constexpr uint8_t scan_pasted = 0xF4;

@@ -5,8 +5,8 @@
 #include "console/line_editor.h"
 #include "common/bytes.h"
 #include "console/cursor.h"
+#include "console/field_keys.h"
 #include "console/fills.h"
-#include "console/keyboard.h"
 #include "console/keys.h"
 #include "console/screen_state.h"
 #include "platform/pc.h"
@@ -15,8 +15,6 @@
 bool insert_mode = true;
 
 namespace {
-
-constexpr uint8_t tilde = 126;
 
 struct EditState {
     String255 text;
@@ -29,10 +27,6 @@ struct EditState {
     uint8_t pos;          // 1-based index of the character under the cursor
     uint8_t first;        // characters scrolled off to the left
 };
-
-// Codes 32 to 125, space through the right brace, and the tilde where the
-// field takes it: what can be typed.
-bool is_field_char(const EditState& s, uint8_t ch) { return (ch >= 32 && ch <= 125) || (ch == tilde && s.takes_tilde); }
 
 uint8_t column_of(const EditState& s, int pos) { return static_cast<uint8_t>(s.start + pos - 1 - s.first); }
 
@@ -272,8 +266,8 @@ String255 edit_line(uint8_t col, uint8_t row, const FieldShape& shape, Text defa
 
     bool first_key = true;
     for (;;) {
-        const uint8_t key = read_key();
-        const bool typed = !screen.extended_key && is_field_char(s, key);
+        const uint8_t key = read_field_key();
+        const bool typed = !screen.extended_key && is_field_char(key, s.takes_tilde);
         if (first_key && typed) clear_field(s);
         first_key = false;
         if (typed) {

@@ -3,7 +3,6 @@
 #include "console/cursor.h"
 #include "console/display_detection.h"
 #include "console/fills.h"
-#include "console/keyboard.h"
 #include "console/keys.h"
 #include "console/menu_columns.h"
 #include "console/screen_state.h"
@@ -12,6 +11,7 @@
 #include "console/windows.h"
 #include "launcher/launcher_state.h"
 #include "launcher/menu_screen.h"
+#include "launcher/pointer_keys.h"
 
 namespace {
 
@@ -68,23 +68,6 @@ uint8_t entry_beside(uint8_t s, bool right)
 {
     const MenuLayout& l = launcher_menu.layout;
     return column_move(MenuColumns{l.column_count, l.first_count, l.second_last, launcher.entry_count}, s, right);
-}
-
-// The screen place of entry i (1-based) in the current layout.
-void entry_place(uint8_t i, uint8_t& col, uint8_t& row)
-{
-    const MenuLayout& l = launcher_menu.layout;
-    int column = 0;
-    int place = i;
-    if (i > l.second_last) {
-        column = 2;
-        place = i - l.second_last;
-    } else if (i > l.first_count) {
-        column = 1;
-        place = i - l.first_count;
-    }
-    col = l.start_col[column];
-    row = static_cast<uint8_t>(l.top_row + place);
 }
 
 void draw_entry(uint8_t i, uint8_t attr)
@@ -222,7 +205,7 @@ void pick_program()
 {
     draw_menu();
     for (;;) {
-        const uint8_t key = read_key_redrawing(redraw_resized_menu);
+        const uint8_t key = read_menu_key(redraw_resized_menu);
         draw_entry(launcher_menu.selected, base_attr());
         if (screen.extended_key) {
             launcher_menu.selected = moved_selection(key, launcher_menu.selected);

@@ -28,6 +28,15 @@ constexpr uint16_t ctrl_pgup = extended(0x84);
 constexpr uint16_t ctrl_pgdn = extended(0x76);
 constexpr uint16_t ctrl_home = extended(0x77);
 constexpr uint16_t ctrl_end = extended(0x75);
+// A terminal's input beyond the PC keyboard, as extended keys whose scan
+// codes no BIOS gives: a typed character that code page 437 lacks, the
+// mouse wheel's notches, a click (where: platform/terminal_input.h) and the
+// end of a paste (its text: the same header).
+constexpr uint16_t untypable = extended(0xF0);
+constexpr uint16_t wheel_up = extended(0xF1);
+constexpr uint16_t wheel_down = extended(0xF2);
+constexpr uint16_t click = extended(0xF3);
+constexpr uint16_t pasted = extended(0xF4);
 constexpr uint16_t f(int n) { return extended(static_cast<uint8_t>(0x3B + n - 1)); }  // F1..F10
 
 } // namespace platform::keys

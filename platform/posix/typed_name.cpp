@@ -1,9 +1,13 @@
 // Names the user types: "~/" at the start is the home folder, from HOME or,
-// without it, from the user database, as a shell would take it.
+// without it, from the user database, as a shell would take it. A field
+// holds code page 437; the name is UTF-8, as the system's names are.
 #include <pwd.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include "common/text/cp437.h"
+#include "common/text/hosted/utf8_string.h"
 #include "platform/host.h"
 #include "platform/posix/home_folder.h"
 
@@ -20,12 +24,14 @@ const char* posix::home_folder()
 bool typed_file_name(const char* typed, char* name, uint16_t capacity)
 {
     const char* home = std::strncmp(typed, "~/", 2) == 0 ? posix::home_folder() : nullptr;
-    const char* rest = home != nullptr ? typed + 1 : typed;   // from the "/"
-    const size_t home_length = home != nullptr ? std::strlen(home) : 0;
-    const size_t rest_length = std::strlen(rest);
-    if (home_length + rest_length + 1 > capacity) return false;
-    if (home_length > 0) std::memcpy(name, home, home_length);
-    std::memcpy(name + home_length, rest, rest_length + 1);
+    std::string result = home != nullptr ? home : "";
+    for (const char* p = home != nullptr ? typed + 1 : typed; *p != 0; ++p) {   // from the "/"
+        const uint8_t byte = static_cast<uint8_t>(*p);
+        if (byte < 0x80) result += *p;
+        else append_utf8(result, cp437_unicode[byte]);
+    }
+    if (result.size() + 1 > capacity) return false;
+    std::memcpy(name, result.c_str(), result.size() + 1);
     return true;
 }
 

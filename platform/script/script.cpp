@@ -2,6 +2,8 @@
 #include <deque>
 #include "platform/exit.h"
 #include "platform/frontend.h"
+#include "platform/keys.h"
+#include "platform/terminal_input.h"
 
 namespace script {
 
@@ -23,6 +25,10 @@ struct ScriptState {
     std::function<void()> poll_hook;
     std::function<void()> idle_hook;
     bool display_change = false;
+    std::string pasted;              // the text of the pastes queued
+    bool pasted_untypable = false;
+    std::deque<platform::ScreenCell> clicks;   // of the clicks queued, in order
+    platform::ScreenCell last_click{0, 0};
 } state;
 
 // A key that has come due joins the queue.
@@ -68,6 +74,19 @@ void push_char(uint8_t ch)
 void push_text(const std::string& text)
 {
     for (unsigned char c : text) push_char(c);
+}
+
+void push_paste(const std::string& cp437_text, bool untypable)
+{
+    state.pasted = cp437_text;
+    state.pasted_untypable = untypable;
+    push_key(platform::keys::pasted);
+}
+
+void push_click(uint8_t col, uint8_t row)
+{
+    state.clicks.push_back({col, row});
+    push_key(platform::keys::click);
 }
 
 void push_key_after_polls(uint16_t bios_key, uint32_t polls)
@@ -154,6 +173,10 @@ uint16_t take_key()
 {
     const uint16_t key = script::state.keys.front();
     script::state.keys.pop_front();
+    if (key == keys::click && !script::state.clicks.empty()) {
+        script::state.last_click = script::state.clicks.front();
+        script::state.clicks.pop_front();
+    }
     return key;
 }
 
@@ -185,3 +208,24 @@ int ending_signal() { return 0; }
 void finish(uint8_t code) { throw script::ProgramExit{code}; }
 
 } // namespace platform::frontend
+
+namespace platform {
+
+uint8_t take_pasted(uint8_t* out, uint8_t capacity, bool& untypable)
+{
+    std::string& text = script::state.pasted;
+    const uint8_t n = static_cast<uint8_t>(text.size() < capacity ? text.size() : capacity);
+    text.copy(reinterpret_cast<char*>(out), n);
+    text.clear();
+    untypable = script::state.pasted_untypable;
+    script::state.pasted_untypable = false;
+    return n;
+}
+
+// The scripted keys are what the terminal front end delivers: a paste's key
+// is queued only where a field would take it.
+void accept_pastes(bool) {}
+
+ScreenCell last_click() { return script::state.last_click; }
+
+} // namespace platform

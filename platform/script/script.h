@@ -31,6 +31,11 @@ void reset(const DisplayProfile& profile);
 void push_key(uint16_t bios_key);          // scan << 8 | char
 void push_char(uint8_t ch);                // with its scan code
 void push_text(const std::string& text);   // every character as a key
+// A paste, as the terminal front end gives it: the key that announces it,
+// its text (code page 437) and whether characters were left out.
+void push_paste(const std::string& cp437_text, bool untypable = false);
+// A click on a cell (1-based).
+void push_click(uint8_t col, uint8_t row);
 // A key that arrives only after the program has polled for keys this many
 // more times: for Esc during a long scan.
 void push_key_after_polls(uint16_t bios_key, uint32_t polls);

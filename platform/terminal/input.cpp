@@ -7,6 +7,7 @@
 #include <ctime>
 #include "platform/exit.h"
 #include "platform/frontend.h"
+#include "platform/terminal_input.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/screen.h"
 #include "platform/terminal/signals.h"
@@ -140,3 +141,20 @@ void delay(uint16_t ms)
 }
 
 } // namespace platform::frontend
+
+namespace platform {
+
+uint8_t take_pasted(uint8_t* out, uint8_t capacity, bool& untypable)
+{
+    return terminal::decoder_take_paste(terminal::decoder, out, capacity, untypable);
+}
+
+void accept_pastes(bool yes) { terminal::decoder.pastes_accepted = yes; }
+
+ScreenCell last_click()
+{
+    const auto cell = [](uint16_t n) { return static_cast<uint8_t>(n > 255 ? 255 : n); };
+    return {cell(terminal::decoder.click_col), cell(terminal::decoder.click_row)};
+}
+
+} // namespace platform

@@ -144,28 +144,67 @@ uint16_t alt_key(uint8_t b)
 }
 
 // The code page 437 byte of a typed character: scan code 0, as the BIOS
-// gives for characters entered by number.
+// gives for characters entered by number. The glyphs of the control bytes
+// (such as U+263A, byte 1) cannot be typed: as keys they would be Ctrl keys.
 uint16_t cp437_key(uint32_t code_point)
 {
     if (code_point < 0x80) return 0;   // an over-long form of a plain byte
     uint8_t byte = 0;
-    return cp437_byte_of(code_point, byte) ? byte : 0;
+    if (!cp437_byte_of(code_point, byte) || byte < 0x20 || byte == 0x7F) return keys::untypable;
+    return byte;
 }
 
 // ---- Parsing the held bytes.
 struct Parsed {
     int length;     // bytes used; 0 = the key is not complete yet
     uint16_t key;   // 0 = nothing to deliver
+    uint16_t col = 0, row = 0;   // a click's cell
 };
 
 constexpr Parsed incomplete{0, 0};
 
+// Bracketed paste: CSI 200 ~ before the text, CSI 201 ~ after it. The start
+// is no key; it is told from the keys by a value no key has.
+constexpr uint16_t paste_start = 0xFFFF;
+constexpr uint8_t paste_end_sequence[] = {esc, '[', '2', '0', '1', '~'};
+constexpr uint16_t paste_start_number = 200;
+
 // The keypad's space ends SS3 only.
 bool is_final(uint8_t b, bool ss3) { return (b >= 0x40 && b <= 0x7E) || b == '$' || (ss3 && b == ' '); }
+
+// An SGR mouse report, CSI < button ; col ; row M (press) or m (release),
+// from position at (after the <). The wheel's notches (buttons 64 and 65,
+// with any modifiers) and a press of the first button are keys; the rest
+// is dropped.
+Parsed parse_mouse(const uint8_t* buf, int n, int at)
+{
+    uint16_t params[3] = {0, 0, 0};
+    int index = 0;
+    for (int i = at; i < n; ++i) {
+        const uint8_t b = buf[i];
+        if (b >= '0' && b <= '9') {
+            const int v = params[index] * 10 + (b - '0');
+            params[index] = static_cast<uint16_t>(v > 9999 ? 9999 : v);
+        } else if (b == ';') {
+            if (index < 2) ++index;
+        } else if (b == 'M' || b == 'm') {
+            constexpr uint16_t modifiers = 4 | 8 | 16;
+            const uint16_t button = params[0] & ~modifiers;
+            if (b == 'M' && button == 64) return {i + 1, keys::wheel_up};
+            if (b == 'M' && button == 65) return {i + 1, keys::wheel_down};
+            if (b == 'M' && button == 0) return {i + 1, keys::click, params[1], params[2]};
+            return {i + 1, 0};
+        } else {
+            return {i, 0};
+        }
+    }
+    return incomplete;
+}
 
 // Parameters and final byte of CSI or SS3, from position at.
 Parsed parse_parameters(const uint8_t* buf, int n, int at, bool ss3, bool alt_prefix)
 {
+    if (!ss3 && at < n && buf[at] == '<') return parse_mouse(buf, n, at + 1);
     uint8_t params[4] = {0, 0, 0, 0};
     int index = 0;
     bool has_params = false;
@@ -183,6 +222,7 @@ Parsed parse_parameters(const uint8_t* buf, int n, int at, bool ss3, bool alt_pr
             private_form = true;
         } else if (is_final(b, ss3)) {
             if (private_form) return {i + 1, 0};
+            if (b == '~' && params[0] == paste_start_number && index == 0 && !ss3) return {i + 1, paste_start};
             Sequence s{static_cast<char>(b), params[0], 0, plain, ss3};
             if (index >= 1) s.modifier_param = params[1];
             if (ss3 && has_params && index == 0) s.modifier_param = params[0];   // old form: ESC O 5 A
@@ -245,6 +285,18 @@ Parsed parse_utf8(const uint8_t* buf, int n)
     return {length, cp437_key(cp)};
 }
 
+// Inside a paste: its end, or one character of its text (0: left out).
+Parsed parse_pasted(const uint8_t* buf, int n)
+{
+    if (buf[0] == esc) {
+        const int compared = n < static_cast<int>(sizeof paste_end_sequence) ? n : sizeof paste_end_sequence;
+        if (std::memcmp(buf, paste_end_sequence, compared) != 0) return {1, 0};
+        return compared == sizeof paste_end_sequence ? Parsed{compared, keys::pasted} : incomplete;
+    }
+    if (buf[0] >= 0x80) return parse_utf8(buf, n);
+    return {1, static_cast<uint16_t>(buf[0] >= 0x20 && buf[0] != 0x7F ? buf[0] : 0)};
+}
+
 Parsed parse(const uint8_t* buf, int n)
 {
     if (buf[0] == esc) return parse_escape(buf, n);
@@ -266,16 +318,52 @@ void deliver(KeyDecoder& d, uint16_t key)
     ++d.key_count;
 }
 
+void forget_paste(KeyDecoder& d)
+{
+    d.paste_length = 0;
+    d.paste_untypable = false;
+}
+
+// A parsed piece of a paste: its text kept, as far as there is room.
+void take_pasted_piece(KeyDecoder& d, uint16_t key)
+{
+    if (key == keys::pasted) {
+        d.pasting = false;
+        if (d.pastes_accepted) deliver(d, key);
+        else forget_paste(d);
+    } else if (key == keys::untypable) {
+        d.paste_untypable = true;
+    } else if (key != 0 && d.paste_length < sizeof d.paste) {
+        d.paste[d.paste_length++] = static_cast<uint8_t>(key);
+    }
+}
+
+void take_parsed(KeyDecoder& d, const Parsed& p)
+{
+    if (d.pasting) {
+        take_pasted_piece(d, p.key);
+    } else if (p.key == paste_start) {   // a paste that no field took is gone
+        d.pasting = true;
+        forget_paste(d);
+    } else {
+        if (p.key == keys::click) {
+            d.click_col = p.col;
+            d.click_row = p.row;
+        }
+        deliver(d, p.key);
+    }
+}
+
 // Delivers every complete key at the front of the held bytes.
 void drain(KeyDecoder& d)
 {
     while (d.held_count > 0) {
-        const Parsed p = parse(d.held, d.held_count);
+        const Parsed p = d.pasting ? parse_pasted(d.held, d.held_count) : parse(d.held, d.held_count);
         if (p.length == 0) {
             if (d.held_count == sizeof d.held) d.held_count = 0;   // no key is this long
             return;
         }
-        deliver(d, p.key);
+        take_parsed(d, p);
         drop_held(d, p.length);
     }
 }
@@ -291,7 +379,7 @@ void decoder_feed(KeyDecoder& d, uint8_t byte)
 void decoder_timeout(KeyDecoder& d)
 {
     while (d.held_count > 0) {
-        if (d.held[0] != esc) {   // a cut-off character
+        if (d.held[0] != esc || d.pasting) {   // a cut-off character, or a paste's end
             d.held_count = 0;
             return;
         }
@@ -323,5 +411,14 @@ uint16_t decoder_take_key(KeyDecoder& d)
 }
 
 int decoder_room(const KeyDecoder& d) { return decoder_key_capacity - d.key_count - d.held_count; }
+
+uint8_t decoder_take_paste(KeyDecoder& d, uint8_t* out, uint8_t capacity, bool& untypable)
+{
+    const uint8_t n = d.paste_length < capacity ? d.paste_length : capacity;
+    std::memcpy(out, d.paste, n);
+    untypable = d.paste_untypable;
+    forget_paste(d);
+    return n;
+}
 
 } // namespace platform::terminal

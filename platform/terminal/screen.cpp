@@ -66,7 +66,7 @@ void prepare_fatal_text(int rows)
 {
     const Capabilities& caps = state.caps;
     const std::string region = caps.csr.empty() ? std::string() : format(caps.csr, 0, rows - 1);
-    const std::string text = region + caps.sgr0 + caps.cnorm + caps.rmcup + "\r\n";
+    const std::string text = input_modes_off() + region + caps.sgr0 + caps.cnorm + caps.rmcup + "\r\n";
     prepare_fatal_restore(shell_mode(), text.c_str());
 }
 
@@ -202,6 +202,7 @@ void take_terminal()
     state.out += state.caps.smcup;
     redraw_everything();
     reset_modes(state.view, state.caps, state.out);
+    state.out += input_modes_on();
 }
 
 } // namespace
@@ -230,7 +231,7 @@ void screen_leave()
     // only where it stays, on a terminal without one.
     if (state.caps.rmcup.empty()) frontend::present();
     leave_view(state.view, state.caps, state.out);
-    state.out += state.caps.rmcup;
+    state.out += input_modes_off() + state.caps.rmcup;
     send_output();
     use_shell_mode();
     state.owned = false;

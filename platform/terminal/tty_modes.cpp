@@ -6,6 +6,11 @@ namespace platform::terminal {
 namespace {
 
 termios found;   // the shell's
+bool mouse_reports = false;
+
+constexpr char paste_on[] = "\033[?2004h", alternate_scroll_on[] = "\033[?1007h";
+constexpr char mouse_on[] = "\033[?1000h\033[?1006h";
+constexpr char all_off[] = "\033[?1006l\033[?1000l\033[?1007l\033[?2004l";
 
 } // namespace
 
@@ -26,5 +31,16 @@ void use_program_mode()
     t.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &t);
 }
+
+void report_mouse(bool on) { mouse_reports = on; }
+
+std::string input_modes_on()
+{
+    std::string modes = std::string(paste_on) + alternate_scroll_on;
+    if (mouse_reports) modes += mouse_on;
+    return modes;
+}
+
+std::string input_modes_off() { return all_off; }
 
 } // namespace platform::terminal

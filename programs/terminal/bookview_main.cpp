@@ -24,6 +24,7 @@ void print_usage(const char* name)
                 "             (beside this program, else on PATH); the file comes first,\n"
                 "             and after -- even a name of digits is one\n"
                 "  --no-state neither read nor keep the place and the searches\n"
+                "  --mouse    the mouse's wheel and clicks to the viewer, not the terminal\n"
                 "  --help     this text\n"
                 "  --version  the viewer's version\n\n"
                 "Keys: arrows, PgUp, PgDn, Home and End page and scroll; + and - go to the\n"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     answer_information_options(argc, argv, "bookview", print_usage);
     open_named_book(argc, argv);
     const platform::BookParts book = platform::attached_book();
+    take_mouse_option(argc, argv);
     platform::terminal_start(argc, argv);
     attach_book(book);
     platform::use_reading_state(platform::attached_image_crc());

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "platform/host.h"
+#include "platform/terminal/tty_modes.h"
 
 void answer_information_options(int argc, char** argv, const char* program, void (*print_usage)(const char* name))
 {
@@ -48,4 +49,9 @@ bool take_option(int& argc, char** argv, const char* option)
         return true;
     }
     return false;
+}
+
+void take_mouse_option(int& argc, char** argv)
+{
+    if (take_option(argc, argv, "--mouse")) platform::terminal::report_mouse(true);
 }

@@ -19,3 +19,7 @@ std::string installed_document(const char* name);
 // Takes the option out of the command line where it stands before any "--":
 // true when it was there. The words after it move up.
 bool take_option(int& argc, char** argv, const char* option);
+
+// --mouse before any "--": taken out of the command line and the terminal
+// asked to report the mouse.
+void take_mouse_option(int& argc, char** argv);

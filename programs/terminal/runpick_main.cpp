@@ -52,6 +52,7 @@ void print_usage(const char* name)
 int main(int argc, char** argv)
 {
     answer_information_options(argc, argv, "runpick", print_usage);
+    take_mouse_option(argc, argv);
     platform::terminal_start(argc, argv);
     std::atexit(keep_message_rows);
     static char own_path[4096];

@@ -139,8 +139,8 @@ TEST_F(LineEditor, KeysEditTheFieldAsTheyShould)
          typed("x") + keys::enter, "abcdx", "abcdx ", 15},
         {"Left stops at the first character", true, "ab",
          Keys{keys::left, keys::left, keys::left, keys::left} + typed("x") + keys::enter, "xab", "xab   ", 12},
-        {"tilde, DEL, Tab and codes above 127 are never typed", true, "",
-         typed("a~\x7F\t\x82\xE9") + typed("b") + keys::enter, "ab", "ab    ", 13},
+        {"tilde, DEL and Tab are never typed; code page 437's upper half is", true, "",
+         typed("a~\x7F\t\x82\xE9") + typed("b") + keys::enter, "a\x82\xE9" "b", "a\x82\xE9" "b  ", 15},
         {"an extended key never types its scan code, nor replaces the default", true, "abc",
          {keys::f(1), keys::pgup, keys::ctrl_left, keys::enter}, "abc", "abc   ", 14},
     };
@@ -259,6 +259,52 @@ TEST_F(LineEditor, ALongerFieldScrollsInItsCellsAndCanTakeTheTilde)
         EXPECT_EQ(e.text, c.result) << c.what;
         EXPECT_EQ(field_cells_shown(), c.shown) << c.what;
         EXPECT_EQ(e.cursor_col, c.cursor_col) << c.what;
+    }
+}
+
+// A character the terminal sent that code page 437 lacks: a beep and a word
+// at the end of the row, gone at the next key; the text is as before.
+TEST_F(LineEditor, AnUntypableCharacterIsRefusedVisibly)
+{
+    std::string row_while_refused;
+    script::on_idle([&] {
+        if (!row_while_refused.empty()) return;
+        row_while_refused = script::row_text(field_row);
+        for (uint16_t k : typed("c") + keys::enter) script::push_key(k);
+    });
+    const Edited e = edit("", typed("ab") + keys::untypable);
+    EXPECT_EQ(e.text, "abc");
+    EXPECT_EQ(platform::pc().bells, 1u);
+    EXPECT_EQ(row_while_refused.substr(61), "Untypable character");
+    EXPECT_EQ(script::row_text(field_row).substr(61), std::string(19, ' '));
+}
+
+// A paste enters its text as typed keys would: the first-key rule, the
+// field's length and its characters hold, and the keys after it go on.
+TEST_F(LineEditor, APasteIsEnteredAsTyped)
+{
+    struct PasteCase {
+        const char* what;
+        const char* default_text;
+        Keys before;
+        const char* paste;
+        bool untypable;
+        const char* result;
+        unsigned bells;
+    } cases[] = {
+        {"replaces the default as a first key", "old", {}, "a~b", false, "abc", 0},
+        {"goes in at the cursor", "", typed("1"), "xy", false, "1xyc", 0},
+        {"stops at the field's length", "", {}, "abcdefg", false, "abcde", 0},
+        {"beeps when it left characters out", "", {}, "\x81", true, "\x81" "c", 1},
+    };
+    for (const PasteCase& c : cases) {
+        SetUp();
+        for (uint16_t k : c.before) script::push_key(k);
+        script::push_paste(c.paste, c.untypable);
+        const Edited e = edit(c.default_text, typed("c") + keys::enter);
+        EXPECT_EQ(e.text, c.result) << c.what;
+        EXPECT_EQ(platform::pc().bells, c.bells) << c.what;
+        EXPECT_EQ(e.end_key, 13) << c.what;
     }
 }
 

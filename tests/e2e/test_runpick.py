@@ -71,6 +71,25 @@ class Menu(unittest.TestCase):
     def tearDown(self):
         self.dir.remove()
 
+    def test_the_wheel_and_a_click_with_mouse_reports(self):
+        with self.dir.start("--mouse") as pane:
+            pane.wait_for(MENU_PROMPT)
+            self.assertEqual(pane.info("mouse_sgr_flag"), "1")
+            pane.send_bytes(b"\x1b[<65;1;1M")
+            pane.send("Enter")
+            pane.wait_for(KEY_PROMPT)
+            self.assertEqual(self.dir.ran(), "beta\n")
+            pane.send("Space")
+            pane.wait_for(MENU_PROMPT)
+            pane.send_bytes(b"\x1b[<0;40;12M")   # on " alpha "
+            pane.wait_for(KEY_PROMPT)
+            self.assertEqual(self.dir.ran(), "beta\nalpha\n")
+            pane.send("Space")
+            pane.wait_for(MENU_PROMPT)
+            pane.send("Escape")
+            self.assertEqual(wait_for_end(pane), "0")
+            self.assertEqual(pane.info("mouse_sgr_flag"), "0")
+
     def test_runs_a_program_returns_to_the_menu_and_leaves_with_esc(self):
         with self.dir.start() as pane:
             lines = pane.wait_for(MENU_PROMPT)

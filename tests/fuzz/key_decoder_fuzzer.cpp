@@ -1,7 +1,7 @@
 // Any bytes from the terminal decode without fault: the decoder never holds
 // more than its buffer, delivers no empty key, gives a printable byte that
-// comes alone as exactly that character, and holds nothing once the timeout
-// has run. The input's byte pair FF FF stands for the timeout (no terminal
+// comes alone outside a paste as exactly that character, and holds nothing
+// once the timeout has run. The input's byte pair FF FF stands for the timeout (no terminal
 // sends it: FF is no UTF-8 byte).
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const bool was_holding = platform::terminal::decoder_holding(d);
         platform::terminal::decoder_feed(d, data[i]);
         require(d.held_count < sizeof d.held, "the held bytes fill the buffer");
-        if (!was_holding && data[i] >= 0x20 && data[i] < 0x7F) {
+        if (!was_holding && !d.pasting && data[i] >= 0x20 && data[i] < 0x7F) {
             const bool one = platform::terminal::decoder_has_key(d);
             const uint16_t first = one ? platform::terminal::decoder_take_key(d) : 0;
             require(one && take_keys(d) == 0 && (first & 0xFF) == data[i], "a printable byte is not its key");

@@ -87,6 +87,7 @@ TEST_F(LaunchMenu, TheBarMovesOverLaunchLinesOnlyAndWrapsAround)
         {"Up from the first wraps to the last", {up}, 7},
         {"Left", {left}, 7},
         {"Up after Down", {down, up}, 3},
+        {"the wheel moves one line a notch", {wheel_down, wheel_down, wheel_up}, 5},
         {"other keys are ignored", {key('a'), f(1), key(' '), home}, 3},
     };
     for (const Case& c : cases) {

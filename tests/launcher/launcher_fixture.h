@@ -1,6 +1,7 @@
 // A launcher directory on disk and a run of the whole launcher on the
 // scripted front end.
 #pragma once
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +60,9 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
+    // Installed for each run: called when the launcher waits with no key queued.
+    std::function<void()> on_idle;
+
     // Runs the launcher as dir/RUNPICK.EXE with the arguments after the keys
     // were queued; returns the exit code, -1 when the keys ran out.
     int run(const std::vector<uint16_t>& keys, std::vector<std::string> args = {},
@@ -77,6 +81,7 @@ protected:
         for (auto& w : words) pointers.push_back(w.c_str());
         platform::set_arguments(static_cast<int>(pointers.size()), pointers.data());
         for (uint16_t k : keys) script::push_key(k);
+        if (on_idle) script::on_idle(on_idle);
         return script::run(runpick_main);
     }
 

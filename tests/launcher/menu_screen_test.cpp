@@ -75,6 +75,8 @@ TEST_F(MenuScreenTest, KeysMoveTheHighlight)
         {5, {keys::end, keys::down}, 1},
         {5, {keys::end, keys::home}, 1},
         {5, {keys::down, keys::f(1), 'x', keys::space}, 2},
+        {5, {keys::wheel_down, keys::wheel_down, keys::wheel_up}, 2},   // one entry a notch
+        {5, {keys::untypable, keys::pasted}, 1},
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.programs << " programs, to " << c.selected);

@@ -1,6 +1,7 @@
 // Running the chosen program: the key prompt, the pause setting, the start
 // failures, and the way out with Esc.
 #include "tests/launcher/launcher_fixture.h"
+#include "launcher/menu_screen.h"
 #include "platform/pc/model.h"
 
 namespace {
@@ -18,6 +19,22 @@ bool blank_grey_screen()
         for (int col = 1; col <= 80; ++col)
             if (script::char_at(col, row) != ' ' || script::attr_at(col, row) != 0x07) return false;
     return true;
+}
+
+// A click on an entry's label runs it; one beside the labels does nothing.
+TEST_F(Launch, AClickRunsTheEntryUnderIt)
+{
+    program("alpha");
+    program("beta");
+    on_idle = [] {
+        uint8_t col, row;
+        entry_place(2, col, row);
+        script::on_idle(nullptr);
+        script::push_click(static_cast<uint8_t>(col - 1), row);
+        script::push_click(static_cast<uint8_t>(col + 3), row);
+    };
+    EXPECT_EQ(run({}), -1);   // waiting at the key prompt
+    EXPECT_EQ(ran(), "beta\n");
 }
 
 TEST_F(Launch, RunsTheChosenProgramThenWaitsForAKey)

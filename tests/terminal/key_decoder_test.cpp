@@ -93,7 +93,15 @@ const Case cases[] = {
     {"Esc then a key Alt cannot take", esc + "!", false, {0x011B, 0x0021}},
     {"two keys in one read", esc + "[Aa", false, {0x4800, 0x1E61}},
     {"unknown sequence dropped", esc + "[99~x", false, {0x2D78}},
-    {"mouse report dropped", esc + "[<0;1;1M", false, {}},
+    // SGR mouse reports: the wheel's notches and a press of the first button
+    // are keys, whatever the modifiers; releases, motion and other buttons
+    // are dropped.
+    {"wheel up", esc + "[<64;10;5M", false, {0xF100}},
+    {"wheel down with Ctrl", esc + "[<81;10;5M", false, {0xF200}},
+    {"first button pressed", esc + "[<0;120;40M", false, {0xF300}},
+    {"first button released", esc + "[<0;1;1m", false, {}},
+    {"second button and motion dropped", esc + "[<2;1;1M" + esc + "[<32;1;1M", false, {}},
+    {"middle button dropped, the next key kept", esc + "[<1;1;1M" + "a", false, {0x1E61}},
     {"focus report dropped", esc + "[I", false, {}},
     {"cut-off sequence dropped", esc + "[1;", true, {}},
     // The keypad in application mode: the keys of the PC's keypad.
@@ -106,13 +114,57 @@ const Case cases[] = {
     {"keypad letters after CSI name nothing", esc + "[j" + esc + "[X", false, {}},
     {"UTF-8 letter", "\xc3\xa9", false, {0x0082}},
     {"UTF-8 shade", "\xe2\x96\x91", false, {0x00B0}},
-    {"UTF-8 outside code page 437", "\xe2\x82\xac", false, {}},
+    {"UTF-8 German letters", "Z\xc3\xbcrich \xc3\x9f", false, {0x2C5A, 0x0081, 0x1372, 0x1769, 0x2E63, 0x2368, 0x3920, 0x00E1}},
+    {"UTF-8 box corner and pound", "\xe2\x94\x8c\xc2\xa3", false, {0x00DA, 0x009C}},
+    {"UTF-8 outside code page 437", "\xe2\x82\xac", false, {0xF000}},
+    {"UTF-8 CJK and four-byte", "\xe4\xb8\xad\xf0\x9f\x98\x80", false, {0xF000, 0xF000}},
+    {"UTF-8 glyph of a control byte", "\xe2\x98\xba", false, {0xF000}},
+    {"UTF-8 cut off by the timeout", "\xe2\x82", true, {}},
     {"broken UTF-8 then a letter", "\xc3" "a", false, {0x1E61}},
 };
 
 TEST(KeyDecoder, SequencesAndBytesBecomeBiosKeys)
 {
     for (const Case& c : cases) EXPECT_EQ(decode(c), c.keys) << c.what;
+}
+
+// Between the paste's brackets nothing is a key: the text is kept as code
+// page 437 without its control characters, and the end of the paste is one
+// key. Characters that code page 437 lacks are left out, and said to be.
+TEST(KeyDecoder, PastedTextIsKeptNotRunAsKeys)
+{
+    KeyDecoder d;
+    d.pastes_accepted = true;
+    const std::string paste = esc + "[200~" + "Z\xc3\xbcrich\r\nq\xe2\x82\xac" + esc + "[A" + esc + "[201~";
+    for (unsigned char b : "x" + paste + "y") decoder_feed(d, b);
+    EXPECT_EQ(take_all(d), (std::vector<uint16_t>{0x2D78, 0xF400, 0x1579}));
+    uint8_t text[255];
+    bool untypable = false;
+    const uint8_t n = decoder_take_paste(d, text, sizeof text, untypable);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(text), n), "Z\x81richq[A");
+    EXPECT_TRUE(untypable);
+    EXPECT_EQ(decoder_take_paste(d, text, sizeof text, untypable), 0);
+    EXPECT_FALSE(untypable);
+}
+
+// Where no field reads keys a paste is dropped whole: no key, no text.
+TEST(KeyDecoder, APasteNoFieldReadsIsDropped)
+{
+    KeyDecoder d;
+    for (unsigned char b : esc + "[200~" + "text" + esc + "[201~" + "q") decoder_feed(d, b);
+    EXPECT_EQ(take_all(d), std::vector<uint16_t>{0x1071});
+    uint8_t text[255];
+    bool untypable = false;
+    EXPECT_EQ(decoder_take_paste(d, text, sizeof text, untypable), 0);
+}
+
+TEST(KeyDecoder, AClickKeepsItsCell)
+{
+    KeyDecoder d;
+    for (unsigned char b : esc + "[<0;7;3M" + esc + "[<0;7;3m" + esc + "[<0;260;42M") decoder_feed(d, b);
+    EXPECT_EQ(take_all(d), (std::vector<uint16_t>{0xF300, 0xF300}));
+    EXPECT_EQ(d.click_col, 260);
+    EXPECT_EQ(d.click_row, 42);
 }
 
 TEST(KeyDecoder, AKeyAfterACutOffSequenceStillArrives)

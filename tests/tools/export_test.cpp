@@ -401,6 +401,7 @@ TEST_F(ExportTest, AFailingWriteIsReportedAndTheViewerGoesOn)
 TEST_F(ExportTest, TheFileNameIsUsedAsTypedTildeAndLengthIncluded)
 {
     dir.dir("home/books");   // a folder the root folder lacks, so nothing lands there
+    dir.dir("home/B\xc3\xbc" "cher");
     const char* home = std::getenv("HOME");
     const std::string saved_home = home ? home : "";
     setenv("HOME", dir.at("home").c_str(), 1);
@@ -412,6 +413,7 @@ TEST_F(ExportTest, TheFileNameIsUsedAsTypedTildeAndLengthIncluded)
         {"~/books/notes.txt", "home/books/notes.txt"},
         {long_name, long_name},
         {"~notes.txt", "~notes.txt"},   // only "~/" names the home folder
+        {"~/B\x81" "cher/notes.txt", "home/B\xc3\xbc" "cher/notes.txt"},   // typed in code page 437
     };
     for (const Case& c : cases) {
         open_book(book_of(numbered_lines(2)));

@@ -66,6 +66,8 @@ TEST(KeyLoop, NavigationKeys)
         {"Shift+F1 (0x54) acts as Ctrl+Right", 100, {extended(0x54)}, 1, 8},
         {"Shift+F3 (0x56) acts as Ctrl+PgDn", 100, {extended(0x56)}, 78, 0},
         {"an unlisted key does nothing", 100, {ins, key('z'), f(5)}, 1, 0},
+        {"the wheel scrolls three lines a notch", 100, {wheel_down, wheel_down, wheel_up}, 4, 0},
+        {"a click, a paste and an untypable character do nothing", 100, {click, pasted, untypable}, 1, 0},
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -98,6 +98,7 @@ TEST(SectionMenu, HighlightMoves)
         {34, {left, left}, 13},        // column 3 to column 2: m - k + j
         {34, {end, left, left}, 11},
         {34, {key('h'), key('P')}, 1}, // letters that share the arrows' codes do not move
+        {34, {wheel_down, wheel_down, wheel_up}, 2},   // one item a notch
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
@@ -106,6 +107,22 @@ TEST(SectionMenu, HighlightMoves)
         const ItemPosition p = item_position(static_cast<uint8_t>(c.choice));
         EXPECT_EQ(script::attr_at(p.col, p.row), menu.menu_select_colour);
     }
+}
+
+// A click on an item's name goes to its section; one beside the names does
+// nothing.
+TEST(SectionMenu, AClickGoesToTheSectionUnderIt)
+{
+    const auto click_third = [] {
+        const ItemPosition p = item_position(3);
+        script::on_idle(nullptr);
+        script::push_click(static_cast<uint8_t>(p.col - 1), p.row);
+        script::push_click(static_cast<uint8_t>(p.col + 1), p.row);
+    };
+    ASSERT_EQ(run_viewer_with(menu_book(5), {}, ViewerRun{.on_idle = click_third}), -1);
+    EXPECT_EQ(view.top_line, 30);
+    EXPECT_EQ(answer_key, 0);
+    EXPECT_EQ(menu.menu_choice, 3);
 }
 
 TEST(SectionMenu, EnterGoesToTheSectionAndCancelReturnsToThePage)

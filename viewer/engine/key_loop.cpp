@@ -12,6 +12,7 @@
 #include "viewer/engine/colours.h"
 #include "viewer/engine/navigation.h"
 #include "viewer/engine/page_display.h"
+#include "viewer/engine/pointer_keys.h"
 #include "viewer/engine/section_menu.h"
 #include "viewer/engine/status_line.h"
 #include "viewer/engine/view_state.h"
@@ -147,7 +148,7 @@ void redraw_resized_page()
 // One pass: returns false after Q.
 bool key_loop_pass()
 {
-    uint8_t key = upper_ascii(read_key_redrawing(redraw_resized_page));
+    uint8_t key = upper_ascii(read_page_key(redraw_resized_page));
     if (screen.extended_key && key == scan_f10) {
         screen.extended_key = false;
         key = 'M';

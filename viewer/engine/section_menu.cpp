@@ -1,5 +1,6 @@
 // The section menu's screen and keys.
 #include "viewer/engine/page_display.h"
+#include "viewer/engine/pointer_keys.h"
 #include "viewer/engine/section_menu.h"
 #include "common/bytes.h"
 #include "console/cursor.h"
@@ -137,7 +138,7 @@ void redraw_resized_menu()
 uint8_t run_menu_keys()
 {
     for (;;) {
-        const uint8_t key = upper_ascii(read_key_redrawing(redraw_resized_menu));
+        const uint8_t key = upper_ascii(read_section_menu_key(redraw_resized_menu));
         const bool extended = screen.extended_key;
         draw_item(menu.menu_choice, false);
         if (extended) menu.menu_choice = moved_choice(key, menu.menu_choice);

@@ -4,7 +4,6 @@
 #include "common/bytes.h"
 #include "console/display_detection.h"
 #include "console/fills.h"
-#include "console/keyboard.h"
 #include "console/keys.h"
 #include "console/screen_state.h"
 #include "console/screen_writes.h"
@@ -15,6 +14,7 @@
 #include "viewer/launch/child_run.h"
 #include "viewer/launch/launch.h"
 #include "viewer/launch/launch_lines.h"
+#include "viewer/launch/menu_keys.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ uint16_t select_launch_line()
     uint16_t selected = static_cast<uint16_t>(first_on_screen() - 1);
     move_selection(selected, +1);
     for (;;) {
-        const uint8_t key = read_key();
+        const uint8_t key = read_launch_menu_key();
         if (screen.extended_key) {
             for (const SelectionMove& move : selection_moves)
                 if (move.scan == key) move_selection(selected, move.step);
