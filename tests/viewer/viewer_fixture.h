@@ -17,7 +17,7 @@ uint16_t key(char ch);
 
 struct ViewerRun {
     script::DisplayProfile profile = script::vga();
-    std::vector<std::string> args;   // the command line after the program name
+    std::vector<std::string> args{};   // the command line after the program name
     std::function<void()> on_idle{};   // see script::on_idle
 };
 
