@@ -5,8 +5,20 @@
 #include <cstdint>
 #include "platform/pc.h"
 
-// The text screen's width in columns, the platform's in every mode.
-constexpr uint8_t screen_width = platform::screen_columns;
+// The text screen's width in columns: 80 on DOS; on POSIX the platform's
+// now, which a terminal window of another width changes.
+#ifdef BOOKVIEW_DOS
+constexpr uint8_t screen_width() { return platform::screen_columns; }
+#else
+inline uint16_t screen_width() { return platform::text_columns(); }
+#endif
+
+// Column col of a layout drawn for 80 columns, which a wider screen shows in
+// its middle.
+inline platform::ScreenColumn layout_column(int col)
+{
+    return static_cast<platform::ScreenColumn>(col + (screen_width() - platform::screen_columns) / 2);
+}
 
 // The kit's program-wide state, set by detect_screen.
 struct ScreenState {

@@ -124,8 +124,8 @@ void report_miss()
     };
     PString<40> message{};
     message.assign(messages[search.search_repeat][search.search_global]);
-    fast_write(1, view.screen_rows, view.normal_attr, fill_string(screen_width, ' '));
-    write_centered(1, screen_width, view.screen_rows, 14, 0, message);
+    blank_row(view.screen_rows, view.normal_attr);
+    write_centered(1, screen_width(), view.screen_rows, 14, 0, message);
     platform::con_delay(unsuccessful_ms);
 }
 
