@@ -1,7 +1,8 @@
 """The whole terminal window end to end: a page in windows wider and taller
 than the PC's screens (its text, the edge markers, the title and status
-rows across the width, PgDn and End, a search hit on the middle row) and
-the section menu in the middle of the window.
+rows across the width, PgDn and End, a search hit on the middle row), the
+section menu in the middle of the window, and a question on the status row
+that a resize moves to the new last row with what was typed.
 
 Usage: test_window.py BUILD_DIR [TestCase ...]
 """
@@ -118,6 +119,44 @@ class WideWindow(Window):
                 pane.send("Enter")
                 middle = 1 + (height - 3) // 2   # 0-based: text rows 1 to height - 2
                 pane.wait_until(lambda: "The needle is here" in pane.lines()[middle], "the hit on the middle row")
+
+
+class ResizeQuestion(Window):
+    def test_the_search_prompt_follows_the_last_row_with_what_was_typed(self):
+        with self.open_page(80, 25) as pane:
+            pane.send("f")
+            pane.wait_for("Text to find:")
+            pane.send_bytes(b"need")
+            for width, height in [(132, 42), (200, 60), (80, 24)]:
+                pane.resize(width, height)
+                # The page drawn again under it (a shrinking tmux keeps the bottom rows until then).
+                pane.wait_until(lambda: pane.lines()[height - 1].startswith(" Text to find: need ") and
+                                "Text to find" not in "".join(pane.lines()[:height - 1]) and
+                                pane.lines()[0].startswith("Wide book") and pane.lines()[1] == "Short line" and
+                                pane.lines()[height - 2] == "Filler %d" % (height - 2),
+                                "the prompt on row %d" % height)
+            pane.send_bytes(b"le\r")
+            pane.wait_for("<G>lobal or <L>ocal search?")
+            pane.send("Enter")
+            # 80x24 is a PC screen: the hit on the eleventh text row.
+            pane.wait_until(lambda: "The needle is here" in pane.lines()[11], "the hit")
+
+    def test_a_letter_question_and_a_message_follow_the_last_row(self):
+        with self.open_page(80, 25) as pane:
+            pane.send("t")
+            question = "<W>hole manuscript, <S>ection, s<C>reen, or <M>arked text?"
+            pane.wait_for(question)
+            pane.resize(132, 42)
+            pane.wait_until(lambda: question in pane.lines()[41] and pane.lines()[40] == "Filler 40",
+                            "the question on row 42")
+            pane.send("m")   # nothing is marked
+            message = "No text has been marked"
+            pane.wait_for(message)
+            pane.resize(100, 30)
+            pane.wait_until(lambda: message in pane.lines()[29] and message not in "".join(pane.lines()[:29]) and
+                            pane.lines()[1] == "Short line", "the message on row 30")
+            pane.send("a")
+            pane.wait_until(lambda: pane.lines()[29].startswith(" L: "), "the status row after the message")
 
 
 if __name__ == "__main__":

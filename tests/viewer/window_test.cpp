@@ -1,6 +1,7 @@
 // The viewer in a terminal window of any size: the page, its title and
 // status rows across the width, the moves by the real number of rows, the
-// frames in the middle.
+// frames in the middle, and a status-row question that a resize moves to
+// the new last row with what was typed.
 #include <gtest/gtest.h>
 #include "platform/pc/model.h"
 #include "tests/viewer/viewer_fixture.h"
@@ -103,6 +104,45 @@ TEST(WholeWindow, TheSectionMenuStandsInTheMiddle)
         EXPECT_EQ(script::char_at(left + 1, w.rows), 0xC0);
         EXPECT_EQ(script::char_at(left + 80, w.rows), 0xD9);
     }
+}
+
+// The search prompt with "Line 1" typed; the window grows and a character
+// is typed, then it shrinks to 80x24 and another is; the search then finds
+// "Line 150" on the eleventh text row of that PC screen.
+TEST(WholeWindow, AResizeMovesTheSearchPromptWithWhatWasTyped)
+{
+    std::vector<uint16_t> keys = {key('F')};
+    for (char ch : std::string("Line 1")) keys.push_back(key(ch));
+    const struct {
+        WindowSize size;
+        char typed;
+    } steps[] = {{{132, 42}, '5'}, {{80, 24}, '0'}};
+    std::vector<std::string> prompts, pages;
+    size_t step = 0;
+    ViewerRun how{script::window(80, 25), {}};
+    how.on_idle = [&] {
+        if (step > 0 && step <= std::size(steps)) {
+            const int rows = steps[step - 1].size.rows;
+            prompts.push_back(script::row_text(rows).substr(0, 24));
+            pages.push_back(script::row_text(2).substr(0, 7) + "|" + script::row_text(rows - 1).substr(0, 8));
+        }
+        if (step < std::size(steps)) {
+            script::resize_window(steps[step].size.columns, steps[step].size.rows);
+            script::push_key(key(steps[step].typed));
+        } else if (step == std::size(steps)) {
+            script::push_key(enter);
+            script::push_key(enter);
+        }
+        ++step;
+    };
+    ASSERT_EQ(run_viewer_with(wide_book(80), keys, how), -1);
+    ASSERT_EQ(prompts.size(), std::size(steps));
+    EXPECT_EQ(prompts[0], " Text to find: Line 15  ");
+    EXPECT_EQ(prompts[1], " Text to find: Line 150 ");
+    EXPECT_EQ(pages[0], "Line 1 |Line 40 ");
+    EXPECT_EQ(pages[1], "Line 1 |Line 22 ");
+    EXPECT_EQ(view.screen_rows, 24);
+    EXPECT_EQ(script::row_text(12).substr(0, 9), "Line 150 ");
 }
 
 } // namespace

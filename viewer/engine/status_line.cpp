@@ -9,6 +9,7 @@
 #include "console/screen_writes.h"
 #include "platform/pc.h"
 #include "book/book_sections.h"
+#include "viewer/engine/key_loop.h"
 #include "viewer/engine/view_state.h"
 
 namespace {
@@ -141,9 +142,11 @@ void draw_position()
 constexpr char key_prompt[] = ".  Press any key.  ";
 static_assert(2 + message_room + sizeof key_prompt - 1 == screen_columns);
 
+namespace {
+
 // Two blanks, the text, the key prompt, and blanks to the end of the row:
 // as much of it as the row holds, and nothing of what it showed before.
-void show_message(Text text)
+void draw_message(Text text)
 {
     const uint8_t row = status_row();
     blank_row(row, view.prompt_attr);
@@ -151,7 +154,28 @@ void show_message(Text text)
     fast_write(3, row, view.prompt_attr, shown);
     fast_write(static_cast<ScreenColumn>(3 + shown.length()), row, view.prompt_attr,
                Text(key_prompt).first(screen_width() - 2 - shown.length()));
+}
+
+Text waiting_message;   // the message that waits for its key
+
+void redraw_message()
+{
+    redraw_resized_page();
+    draw_message(waiting_message);
+}
+
+} // namespace
+
+void show_message(Text text)
+{
+    draw_message(text);
+    Redraw under = nullptr;
+    if constexpr (display_resizes) {
+        waiting_message = text;
+        under = swap_resize_redraw(redraw_message);
+    }
     read_key();
+    swap_resize_redraw(under);
     draw_status_line();
 }
 
