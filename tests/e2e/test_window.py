@@ -75,6 +75,25 @@ class WideWindow(Window):
                 item = next(line for line in lines if "First part" in line)
                 self.assertEqual(item.index("First part") - left, 40 - len("Second part") // 2)
 
+    def test_runpick_stands_in_the_middle(self):
+        shutil.copy(os.path.join(BUILD, "runpick"), os.path.join(self.dir, "runpick"))
+        for name in ("alpha", "beta"):
+            path = os.path.join(self.dir, name)
+            with open(path, "w") as f:
+                f.write("#!/bin/sh\n")
+            os.chmod(path, 0o755)
+        with Pane(os.path.join(self.dir, "runpick"), 80, 25).ready("Enter to execute") as pane:
+            pc_screen = pane.lines()
+        width, height = self.SIZES[0]
+        with Pane(os.path.join(self.dir, "runpick"), width, height).ready("Enter to execute") as pane:
+            lines = pane.lines()
+        # The 80-column menu, moved right; its entries on the same rows.
+        left = " " * ((width - 80) // 2)
+        self.assertEqual(lines[0], left + pc_screen[0])
+        self.assertEqual(lines[height - 1], left + pc_screen[24])
+        self.assertEqual(lines[height - 2], left + pc_screen[23])
+        self.assertEqual(lines[1:20], [left + line if line else line for line in pc_screen[1:20]])
+
     def test_the_page_uses_every_row_and_column(self):
         for width, height in self.SIZES:
             with self.subTest(size=(width, height)), self.open_page(width, height) as pane:
