@@ -47,7 +47,7 @@ void write_across(ScreenColumn x1, ScreenColumn x2, uint8_t row, uint8_t attr, T
 
 void blank_row(uint8_t row, uint8_t attr)
 {
-    write_across(1, screen_width(), row, attr, fill_string(static_cast<uint8_t>(screen_width()), ' '));
+    write_across(1, screen_width(), row, attr, fill_string(255, ' '));
 }
 
 void paint_area(ScreenColumn x1, uint8_t y1, ScreenColumn x2, uint8_t y2, uint8_t fg, uint8_t bg)
