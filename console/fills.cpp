@@ -6,9 +6,12 @@
 
 namespace {
 
-uint8_t width_of(uint8_t x1, uint8_t x2)
+// A row's width, or a string's most where it is wider.
+uint8_t width_of(ScreenColumn x1, ScreenColumn x2)
 {
-    return static_cast<uint8_t>(x2 - x1 + 1);
+    const int width = x2 - x1 + 1;
+    if constexpr (platform::max_screen_columns > 255) return static_cast<uint8_t>(width > 255 ? 255 : width);
+    return static_cast<uint8_t>(width);
 }
 
 } // namespace
@@ -24,7 +27,7 @@ PString<255> char_string(uint8_t ch, uint8_t count)
 // Meant for screen rows: a count beyond a row is cut to one row.
 PString<255> fill_string(uint8_t count, uint8_t ch)
 {
-    return char_string(ch, count > screen_width ? screen_width : count);
+    return char_string(ch, count > screen_width() ? static_cast<uint8_t>(screen_width()) : count);
 }
 
 uint8_t make_attr(uint8_t fg, uint8_t bg)
@@ -32,34 +35,49 @@ uint8_t make_attr(uint8_t fg, uint8_t bg)
     return static_cast<uint8_t>(bg * 16 + fg);
 }
 
-void paint_area(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t fg, uint8_t bg)
+void write_across(ScreenColumn x1, ScreenColumn x2, uint8_t row, uint8_t attr, Text run)
+{
+    if constexpr (platform::max_screen_columns > 255) {
+        for (; x2 - x1 + 1 > run.length(); x1 = static_cast<ScreenColumn>(x1 + run.length()))
+            fast_write(x1, row, attr, run);
+        run = run.first(x2 - x1 + 1);
+    }
+    fast_write(x1, row, attr, run);
+}
+
+void blank_row(uint8_t row, uint8_t attr)
+{
+    write_across(1, screen_width(), row, attr, fill_string(255, ' '));
+}
+
+void paint_area(ScreenColumn x1, uint8_t y1, ScreenColumn x2, uint8_t y2, uint8_t fg, uint8_t bg)
 {
     for (int row = y1; row <= y2; ++row)
-        paint_cells(x1, static_cast<uint8_t>(row), make_attr(fg, bg), width_of(x1, x2));
+        paint_cells(x1, static_cast<uint8_t>(row), make_attr(fg, bg), static_cast<uint16_t>(x2 - x1 + 1));
 }
 
-void clear_area(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t fg, uint8_t bg)
+void clear_area(ScreenColumn x1, uint8_t y1, ScreenColumn x2, uint8_t y2, uint8_t fg, uint8_t bg)
 {
-    if (x2 > screen_width) x2 = screen_width;
+    if (x2 > screen_width()) x2 = screen_width();
     const PString<255> blanks = fill_string(width_of(x1, x2), ' ');
-    for (int row = y1; row <= y2; ++row) fast_write(x1, static_cast<uint8_t>(row), make_attr(fg, bg), blanks);
+    for (int row = y1; row <= y2; ++row) write_across(x1, x2, static_cast<uint8_t>(row), make_attr(fg, bg), blanks);
 }
 
-void fill_area(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t fg, uint8_t bg, uint8_t ch)
+void fill_area(ScreenColumn x1, uint8_t y1, ScreenColumn x2, uint8_t y2, uint8_t fg, uint8_t bg, uint8_t ch)
 {
     const PString<255> run = char_string(ch, width_of(x1, x2));
-    for (int row = y1; row <= y2; ++row) fast_write(x1, static_cast<uint8_t>(row), make_attr(fg, bg), run);
+    for (int row = y1; row <= y2; ++row) write_across(x1, x2, static_cast<uint8_t>(row), make_attr(fg, bg), run);
 }
 
-void write_colored(uint8_t col, uint8_t row, uint8_t fg, uint8_t bg, Text text)
+void write_colored(ScreenColumn col, uint8_t row, uint8_t fg, uint8_t bg, Text text)
 {
-    fast_write(col, row, make_attr(fg, bg), text.first(screen_width));
+    fast_write(col, row, make_attr(fg, bg), text.first(screen_width()));
 }
 
-void write_centered(uint8_t x1, uint8_t x2, uint8_t row, uint8_t fg, uint8_t bg, Text text)
+void write_centered(ScreenColumn x1, ScreenColumn x2, uint8_t row, uint8_t fg, uint8_t bg, Text text)
 {
-    const Text shown = text.first(screen_width);
+    const Text shown = text.first(screen_width());
     const int width = x2 - x1 + 1;
     const int col = shown.length() >= width ? x1 : x1 + (width - shown.length()) / 2;
-    write_colored(static_cast<uint8_t>(col), row, fg, bg, shown);
+    write_colored(static_cast<ScreenColumn>(col), row, fg, bg, shown);
 }

@@ -3,7 +3,7 @@
 #include "console/screen_state.h"
 #include "platform/pc.h"
 
-uint8_t read_key() { return read_key_redrawing(nullptr); }
+uint8_t read_key() { return read_key_redrawing(resize_redraw()); }
 
 uint8_t read_key_redrawing(void (*redraw)())
 {

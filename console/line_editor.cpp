@@ -7,6 +7,7 @@
 #include "console/cursor.h"
 #include "console/field_keys.h"
 #include "console/fills.h"
+#include "console/keyboard.h"
 #include "console/keys.h"
 #include "console/screen_state.h"
 #include "platform/pc.h"
@@ -188,6 +189,38 @@ bool move_end(EditState& s)
     return false;
 }
 
+// The field being edited and the prompt around it, for drawing them again
+// on the new bottom row after the display changed its size.
+struct LivePrompt {
+    EditState* field;
+    Text label;
+    uint8_t col, row;
+    bool on_bottom_row;   // moves to the new bottom row
+    uint8_t caller_attr;
+    Redraw under;         // draws the screen under the prompt
+} live_prompt;
+
+// The label in bright white on the caller's background, then the field's
+// cells blank in the field colour, which stays the console's.
+void draw_prompt(uint8_t col, uint8_t row, uint8_t width, Text label, uint8_t caller_attr)
+{
+    platform::con_set_text_attr(static_cast<uint8_t>((caller_attr & 0x70) | 0x0F));
+    write_at(col, row, label);
+    platform::con_set_text_attr(screen.mono_mode ? 0x70 : 0x1F);
+    write_blanks(static_cast<uint8_t>(col + label.length()), row, width);
+}
+
+void redraw_prompt()
+{
+    if (live_prompt.under != nullptr) live_prompt.under();
+    EditState& s = *live_prompt.field;
+    if (live_prompt.on_bottom_row) s.row = live_prompt.row = static_cast<uint8_t>(platform::con_window_bottom() + 1);
+    draw_prompt(live_prompt.col, s.row, s.width, live_prompt.label, live_prompt.caller_attr);
+    write_field(s);
+    set_normal_cursor();
+    place_cursor(s);
+}
+
 struct KeyAction {
     uint8_t code;
     bool (*action)(EditState&);
@@ -263,6 +296,7 @@ String255 edit_line(uint8_t col, uint8_t row, const FieldShape& shape, Text defa
     set_normal_cursor();
     place_cursor(s);
     if (platform::keeps_search_history && shape.has_history) platform::search_history_open();
+    if constexpr (display_resizes) live_prompt.field = &s;
 
     bool first_key = true;
     for (;;) {
@@ -286,12 +320,19 @@ void prompt_line(uint8_t col, uint8_t row, const FieldShape& shape, Text label, 
 {
     const uint8_t caller_attr = platform::con_text_attr();
     const uint8_t field_col = static_cast<uint8_t>(col + label.length());
-    platform::con_set_text_attr(static_cast<uint8_t>((caller_attr & 0x70) | 0x0F));
-    write_at(col, row, label);
-    platform::con_set_text_attr(screen.mono_mode ? 0x70 : 0x1F);
-    write_blanks(field_col, row, shape.width);
+    draw_prompt(col, row, shape.width, label, caller_attr);
 
+    Redraw under = nullptr;
+    if constexpr (display_resizes) {
+        const bool on_bottom_row = row == platform::con_window_bottom() + 1;
+        live_prompt = {nullptr, label, col, row, on_bottom_row, caller_attr, resize_redraw()};
+        under = swap_resize_redraw(redraw_prompt);
+    }
     value = edit_line(field_col, row, shape, value, end_key);
+    if constexpr (display_resizes) {
+        swap_resize_redraw(under);
+        row = live_prompt.row;
+    }
 
     platform::con_set_text_attr(caller_attr);
     write_at(col, row, label);

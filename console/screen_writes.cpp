@@ -10,9 +10,11 @@ constexpr uint16_t status_port = 0x3DA;
 constexpr uint8_t vertical_retrace = 0x08;
 constexpr uint8_t horizontal_retrace = 0x01;
 
-uint16_t cell_offset(uint8_t col, uint8_t row)
+using platform::VideoOffset;
+
+VideoOffset cell_offset(ScreenColumn col, uint8_t row)
 {
-    return static_cast<uint16_t>((row - 1) * 160 + (col - 1) * 2);
+    return static_cast<VideoOffset>(((row - 1) * screen_width() + (col - 1)) * 2);
 }
 
 // Returns at once inside a vertical retrace; otherwise waits for the start of
@@ -38,40 +40,40 @@ void end_access()
     if (screen.snow_wait) platform::interrupts_on();
 }
 
-void put_byte(uint16_t offset, uint8_t value)
+void put_byte(VideoOffset offset, uint8_t value)
 {
     begin_access();
     platform::video_write(screen.screen_base, offset, value);
     end_access();
 }
 
-void put_cell(uint16_t offset, uint8_t ch, uint8_t attr)
+void put_cell(VideoOffset offset, uint8_t ch, uint8_t attr)
 {
     begin_access();
     platform::video_write(screen.screen_base, offset, ch);
-    platform::video_write(screen.screen_base, static_cast<uint16_t>(offset + 1), attr);
+    platform::video_write(screen.screen_base, static_cast<VideoOffset>(offset + 1), attr);
     end_access();
 }
 
-void get_cell(uint16_t offset, uint8_t* cell)
+void get_cell(VideoOffset offset, uint8_t* cell)
 {
     begin_access();
     cell[0] = platform::video_read(screen.screen_base, offset);
-    cell[1] = platform::video_read(screen.screen_base, static_cast<uint16_t>(offset + 1));
+    cell[1] = platform::video_read(screen.screen_base, static_cast<VideoOffset>(offset + 1));
     end_access();
 }
 
 // One row's part of a region: where it lies on the screen and in the buffer.
 struct RegionRow {
-    uint16_t screen_offset;
+    VideoOffset screen_offset;
     uint16_t buffer_offset;
     uint16_t bytes;
 };
 
-RegionRow region_row(uint8_t x1, uint8_t y1, uint8_t x2, int y)
+RegionRow region_row(ScreenColumn x1, uint8_t y1, ScreenColumn x2, int y)
 {
-    const uint8_t width = static_cast<uint8_t>(x2 - x1 + 1);
-    return {static_cast<uint16_t>(cell_offset(x1, static_cast<uint8_t>(y))),
+    const ScreenColumn width = static_cast<ScreenColumn>(x2 - x1 + 1);
+    return {cell_offset(x1, static_cast<uint8_t>(y)),
             static_cast<uint16_t>(width * (y - y1) * 2),
             static_cast<uint16_t>(width * 2)};
 }
@@ -80,14 +82,14 @@ RegionRow region_row(uint8_t x1, uint8_t y1, uint8_t x2, int y)
 
 // Without the retrace wait the cells are made in a buffer of a row and
 // copied into the screen in one go.
-void fast_write(uint8_t col, uint8_t row, uint8_t attr, Text text)
+void fast_write(ScreenColumn col, uint8_t row, uint8_t attr, Text text)
 {
-    uint16_t at = cell_offset(col, row);
+    VideoOffset at = cell_offset(col, row);
     if (screen.snow_wait) {
         for (int i = 0; i < text.length(); ++i, at += 2) put_cell(at, text[i], attr);
         return;
     }
-    uint8_t cells[2 * screen_width];
+    uint8_t cells[2 * platform::screen_columns];
     for (int i = 0; i < text.length();) {
         uint16_t n = 0;
         for (; n < sizeof cells && i < text.length(); n += 2, ++i) {
@@ -95,23 +97,23 @@ void fast_write(uint8_t col, uint8_t row, uint8_t attr, Text text)
             cells[n + 1] = attr;
         }
         platform::video_copy_in(screen.screen_base, at, cells, n);
-        at = static_cast<uint16_t>(at + n);
+        at = static_cast<VideoOffset>(at + n);
     }
 }
 
-void write_chars(uint8_t col, uint8_t row, Text text)
+void write_chars(ScreenColumn col, uint8_t row, Text text)
 {
-    uint16_t at = cell_offset(col, row);
+    VideoOffset at = cell_offset(col, row);
     for (int i = 0; i < text.length(); ++i, at += 2) put_byte(at, text[i]);
 }
 
-void paint_cells(uint8_t col, uint8_t row, uint8_t attr, uint16_t count)
+void paint_cells(ScreenColumn col, uint8_t row, uint8_t attr, uint16_t count)
 {
-    uint16_t at = static_cast<uint16_t>(cell_offset(col, row) + 1);
+    VideoOffset at = static_cast<VideoOffset>(cell_offset(col, row) + 1);
     for (uint16_t i = 0; i < count; ++i, at += 2) put_byte(at, attr);
 }
 
-void save_region(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t* buffer)
+void save_region(ScreenColumn x1, uint8_t y1, ScreenColumn x2, uint8_t y2, uint8_t* buffer)
 {
     for (int y = y1; y <= y2; ++y) {
         const RegionRow part = region_row(x1, y1, x2, y);
@@ -121,11 +123,11 @@ void save_region(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, uint8_t* buffer
             continue;
         }
         for (uint16_t i = 0; i < part.bytes; i += 2)
-            get_cell(static_cast<uint16_t>(part.screen_offset + i), dst + i);
+            get_cell(static_cast<VideoOffset>(part.screen_offset + i), dst + i);
     }
 }
 
-void restore_region(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, const uint8_t* buffer)
+void restore_region(ScreenColumn x1, uint8_t y1, ScreenColumn x2, uint8_t y2, const uint8_t* buffer)
 {
     for (int y = y1; y <= y2; ++y) {
         const RegionRow part = region_row(x1, y1, x2, y);
@@ -135,11 +137,11 @@ void restore_region(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2, const uint8_
             continue;
         }
         for (uint16_t i = 0; i < part.bytes; i += 2)
-            put_cell(static_cast<uint16_t>(part.screen_offset + i), src[i], src[i + 1]);
+            put_cell(static_cast<VideoOffset>(part.screen_offset + i), src[i], src[i + 1]);
     }
 }
 
-void read_cell(uint8_t col, uint8_t row, uint8_t& attr, uint8_t& ch)
+void read_cell(ScreenColumn col, uint8_t row, uint8_t& attr, uint8_t& ch)
 {
     uint8_t cell[2];
     save_region(col, row, col, row, cell);
@@ -147,7 +149,7 @@ void read_cell(uint8_t col, uint8_t row, uint8_t& attr, uint8_t& ch)
     attr = cell[1];
 }
 
-uint8_t screen_char(uint8_t col, uint8_t row)
+uint8_t screen_char(ScreenColumn col, uint8_t row)
 {
     uint8_t attr;
     uint8_t ch;

@@ -1,7 +1,9 @@
 // Start-up of the console kit: the display, the platform console's own snow
-// filter to match, an empty window stack, the line editor inserting.
+// filter to match, an empty window stack, the line editor inserting, no
+// question waiting.
 #include "console/start.h"
 #include "console/display_detection.h"
+#include "console/keyboard.h"
 #include "console/line_editor.h"
 #include "console/screen_state.h"
 #include "console/windows.h"
@@ -13,4 +15,5 @@ void console_start()
     platform::con_set_check_snow(screen.snow_wait);
     windows_start();
     insert_mode = true;
+    swap_resize_redraw(nullptr);
 }

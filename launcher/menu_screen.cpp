@@ -114,8 +114,8 @@ void draw_banner()
     for (int k = 0; k < launcher.title_count; ++k)
         if (launcher.titles[k].length() > longest) longest = launcher.titles[k].length();
     const uint8_t width = static_cast<uint8_t>(longest + 4);
-    const uint8_t left = static_cast<uint8_t>((screen_width - (width + 2)) / 2);
-    const uint8_t right = static_cast<uint8_t>(screen_width - (width + 2) - left);
+    const uint8_t left = static_cast<uint8_t>((platform::screen_columns - (width + 2)) / 2);
+    const uint8_t right = static_cast<uint8_t>(platform::screen_columns - (width + 2) - left);
     const String255 left_end = banner_end(left, false);
     const String255 right_end = banner_end(right, true);
 
@@ -123,13 +123,14 @@ void draw_banner()
         String255 text = left_end;
         text.append(char_string(middle, width));
         text.append(right_end);
-        fast_write(1, row, base_attr(), text);
+        fast_write(layout_column(1), row, base_attr(), text);
     };
     banner_row(1, 223);
     for (uint8_t k = 0; k < launcher.title_count; ++k) {
         const uint8_t row = static_cast<uint8_t>(k + 2);
         banner_row(row, ' ');
-        write_centered(1, screen_width, row, 14, launcher_menu.base_bg, launcher.titles[k]);
+        write_centered(layout_column(1), layout_column(platform::screen_columns), row, 14, launcher_menu.base_bg,
+                       launcher.titles[k]);
     }
     banner_row(static_cast<uint8_t>(launcher.title_count + 2), 220);
 }
@@ -146,16 +147,18 @@ void draw_prompt()
     const MenuLayout& l = launcher_menu.layout;
     const uint8_t above_frame = static_cast<uint8_t>(launcher.screen_rows - 1);
     const uint8_t row = l.top_row + l.first_count >= above_frame ? launcher.screen_rows : above_frame;
-    write_centered(1, screen_width, row, launcher_menu.base_fg, launcher_menu.base_bg, prompt);
+    write_centered(layout_column(1), layout_column(platform::screen_columns), row, launcher_menu.base_fg,
+                   launcher_menu.base_bg, prompt);
 }
 
 void draw_menu()
 {
     const uint8_t rows = launcher.screen_rows;
-    fill_area(1, 1, screen_width, rows, launcher_menu.base_fg, launcher_menu.base_bg, ' ');
+    fill_area(1, 1, screen_width(), rows, launcher_menu.base_fg, launcher_menu.base_bg, ' ');
     if (launcher.entry_count >= 31) fit_labels_to_three_columns();
     launcher_menu.layout = menu_layout(launcher.entry_count, launcher.label_width);
-    draw_frame(1, 1, screen_width, rows, launcher_menu.base_fg, launcher_menu.base_bg, 1);
+    draw_frame(layout_column(1), 1, layout_column(platform::screen_columns), rows, launcher_menu.base_fg,
+               launcher_menu.base_bg, 1);
     if (launcher.title_count >= 1) draw_banner();
     for (uint8_t i = 1; i <= launcher.entry_count; ++i) draw_entry(i, base_attr());
     draw_entry(launcher_menu.selected, launcher_menu.highlight_attr);

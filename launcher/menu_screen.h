@@ -1,6 +1,7 @@
 // The menu screen: its colours, its layout and the choice of a program.
 #pragma once
 #include <cstdint>
+#include "console/screen_state.h"
 #include "launcher/launcher_state.h"
 
 void choose_menu_colours();
@@ -19,6 +20,6 @@ void pick_program();
         column = 1;
         place = i - l.first_count;
     }
-    col = l.start_col[column];
+    col = static_cast<uint8_t>(layout_column(l.start_col[column]));
     row = static_cast<uint8_t>(l.top_row + place);
 }

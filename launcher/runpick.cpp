@@ -77,6 +77,6 @@ void runpick_main()
         pick_program();
         if (launcher_menu.selected != 0) run_entry();
     } while (launcher_menu.selected != 0);
-    fill_area(1, 1, screen_width, launcher.screen_rows, 7, 0, ' ');
+    fill_area(1, 1, screen_width(), launcher.screen_rows, 7, 0, ' ');
     cursor_on();
 }

@@ -29,7 +29,7 @@ void show_start_failure(uint16_t result, const char* command)
         message.append(platform::error_reason(result));
         message = shown(message);
     }
-    write_centered(1, screen_width, 12, 0, 7, message);
+    write_centered(1, screen_width(), 12, 0, 7, message);
 }
 
 } // namespace
@@ -39,7 +39,7 @@ void show_start_failure(uint16_t result, const char* command)
 // the key prompt stands on whatever the screen holds then.
 void run_entry()
 {
-    fill_area(1, 1, screen_width, launcher.screen_rows, 7, 0, ' ');
+    fill_area(1, 1, screen_width(), launcher.screen_rows, 7, 0, ' ');
     cursor_on();
     char command[joined_path_capacity];
     join_path(command, launcher.home_dir, launcher.menu_entries[launcher_menu.selected - 1].file_name);
@@ -48,7 +48,7 @@ void run_entry()
     if (failed) show_start_failure(result, command);
     cursor_off();
     if (failed || launcher.pause_after_run) {
-        write_centered(1, screen_width, launcher.screen_rows, 15, 0, "Press any key to return to menu");
+        write_centered(1, screen_width(), launcher.screen_rows, 15, 0, "Press any key to return to menu");
         read_key();
     }
 }

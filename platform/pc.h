@@ -7,16 +7,31 @@
 
 namespace platform {
 
-// ---- Video memory: 80 columns x up to 50 rows of (character, attribute).
-// Segments 0xB800 and 0xB000 both address the one text buffer of the model.
+// ---- Video memory: rows of (character, attribute) cells, 80 columns in
+// the PC's text modes. Segments 0xB800 and 0xB000 both address the one text
+// buffer of the model.
 constexpr int screen_columns = 80;
+#ifdef BOOKVIEW_DOS
+constexpr int max_screen_columns = screen_columns;
 constexpr int max_screen_rows = 50;
-constexpr uint16_t video_bytes = screen_columns * max_screen_rows * 2;
+using VideoOffset = uint16_t;
+using ScreenColumn = uint8_t;   // a 1-based screen column
+#else
+// A terminal window of any size from 80x24 up to these is a text screen of
+// its own size.
+constexpr int max_screen_columns = 320;
+constexpr int max_screen_rows = 250;
+using VideoOffset = uint32_t;
+using ScreenColumn = uint16_t;
+// The text screen's columns now, as the BIOS data area holds them.
+uint16_t text_columns();
+#endif
+constexpr VideoOffset video_bytes = static_cast<VideoOffset>(max_screen_columns) * max_screen_rows * 2;
 
-uint8_t video_read(uint16_t segment, uint16_t offset);
-void video_write(uint16_t segment, uint16_t offset, uint8_t value);
-void video_copy_out(uint16_t segment, uint16_t offset, uint8_t* dst, uint16_t count);
-void video_copy_in(uint16_t segment, uint16_t offset, const uint8_t* src, uint16_t count);
+uint8_t video_read(uint16_t segment, VideoOffset offset);
+void video_write(uint16_t segment, VideoOffset offset, uint8_t value);
+void video_copy_out(uint16_t segment, VideoOffset offset, uint8_t* dst, uint16_t count);
+void video_copy_in(uint16_t segment, VideoOffset offset, const uint8_t* src, uint16_t count);
 
 // ---- BIOS services, register for register.
 struct Regs {
@@ -45,7 +60,7 @@ void interrupts_on();
 // coordinates; cursor positions are 1-based and relative to the window.
 constexpr uint16_t font_8x8 = 0x100;   // added to a text mode: 43 or 50 rows
 
-void con_window(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2);
+void con_window(ScreenColumn x1, uint8_t y1, ScreenColumn x2, uint8_t y2);
 uint8_t con_window_bottom();   // 0-based: the full-screen window gives rows - 1
 void con_goto_xy(uint8_t x, uint8_t y);
 uint8_t con_where_x();

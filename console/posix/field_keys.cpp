@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint8_t bell = 7;
 constexpr uint8_t word_length = 19;
-constexpr uint8_t word_col = screen_width - word_length + 1;
 
 struct FieldInput {
     uint8_t pasted[255];   // a paste's text still to enter
@@ -25,10 +24,13 @@ struct FieldInput {
 
 const Text untypable_word("Untypable character");
 
+// The word stands at the end of its row, however wide the screen is.
+platform::ScreenColumn word_col() { return static_cast<platform::ScreenColumn>(screen_width() - word_length + 1); }
+
 void take_word_away()
 {
     if (input.word_row == 0) return;
-    restore_region(word_col, input.word_row, screen_width, input.word_row, input.covered);
+    restore_region(word_col(), input.word_row, screen_width(), input.word_row, input.covered);
     input.word_row = 0;
 }
 
@@ -40,10 +42,10 @@ void refuse()
     if (input.word_row != 0) return;
     uint8_t col, start, end;
     get_cursor(col, input.word_row, start, end);
-    save_region(word_col, input.word_row, screen_width, input.word_row, input.covered);
+    save_region(word_col(), input.word_row, screen_width(), input.word_row, input.covered);
     uint8_t attr, ch;
-    read_cell(word_col, input.word_row, attr, ch);
-    fast_write(word_col, input.word_row, attr, untypable_word);
+    read_cell(word_col(), input.word_row, attr, ch);
+    fast_write(word_col(), input.word_row, attr, untypable_word);
 }
 
 void take_paste()

@@ -9,23 +9,23 @@ namespace platform {
 
 namespace {
 
-uint16_t cell_offset(uint8_t col0, uint8_t row0)
+VideoOffset cell_offset(int col0, int row0)
 {
-    return static_cast<uint16_t>((row0 * screen_columns + col0) * 2);
+    return static_cast<VideoOffset>((row0 * pc().columns + col0) * 2);
 }
 
-void put_cell(uint8_t col0, uint8_t row0, uint8_t ch, uint8_t attr)
+void put_cell(int col0, uint8_t row0, uint8_t ch, uint8_t attr)
 {
     PcModel& m = pc();
     if (m.check_snow) port_in(0x3DA);
-    const uint16_t at = cell_offset(col0, row0);
+    const VideoOffset at = cell_offset(col0, row0);
     m.video[at] = ch;
     m.video[at + 1] = attr;
 }
 
-void blank_row_part(uint8_t row0, uint8_t from0, uint8_t to0, uint8_t attr)
+void blank_row_part(uint8_t row0, int from0, int to0, uint8_t attr)
 {
-    for (int c = from0; c <= to0; ++c) put_cell(static_cast<uint8_t>(c), row0, ' ', attr);
+    for (int c = from0; c <= to0; ++c) put_cell(c, row0, ' ', attr);
 }
 
 void copy_row(uint8_t to0, uint8_t from0)
@@ -37,8 +37,8 @@ void copy_row(uint8_t to0, uint8_t from0)
         return;
     }
     for (int c = m.win_x1; c <= m.win_x2; ++c) {
-        const uint16_t src = cell_offset(static_cast<uint8_t>(c), from0);
-        put_cell(static_cast<uint8_t>(c), to0, m.video[src], m.video[src + 1]);
+        const VideoOffset src = cell_offset(c, from0);
+        put_cell(c, to0, m.video[src], m.video[src + 1]);
     }
 }
 
@@ -47,7 +47,7 @@ void copy_row(uint8_t to0, uint8_t from0)
 void note_moved(uint8_t top, uint8_t bottom, int by)
 {
     PcModel& m = pc();
-    const bool whole_rows = m.win_x1 == 0 && m.win_x2 == screen_columns - 1;
+    const bool whole_rows = m.win_x1 == 0 && m.win_x2 == m.columns - 1;
     const bool adds_up = m.moved_by == 0 || (m.moved_top == top && m.moved_bottom == bottom &&
                                              (m.moved_by > 0) == (by > 0) && std::abs(m.moved_by + by) <= bottom - top);
     if (!whole_rows || !adds_up || m.moves_mixed) {
@@ -118,13 +118,13 @@ void put_char(uint8_t ch)
 
 } // namespace
 
-void con_window(uint8_t x1, uint8_t y1, uint8_t x2, uint8_t y2)
+void con_window(ScreenColumn x1, uint8_t y1, ScreenColumn x2, uint8_t y2)
 {
     PcModel& m = pc();
-    if (x1 < 1 || y1 < 1 || x1 > x2 || y1 > y2 || x2 > screen_columns || y2 > m.rows) return;
-    m.win_x1 = static_cast<uint8_t>(x1 - 1);
+    if (x1 < 1 || y1 < 1 || x1 > x2 || y1 > y2 || x2 > m.columns || y2 > m.rows) return;
+    m.win_x1 = static_cast<uint16_t>(x1 - 1);
     m.win_y1 = static_cast<uint8_t>(y1 - 1);
-    m.win_x2 = static_cast<uint8_t>(x2 - 1);
+    m.win_x2 = static_cast<uint16_t>(x2 - 1);
     m.win_y2 = static_cast<uint8_t>(y2 - 1);
     m.cursor_col = m.win_x1;
     m.cursor_row = m.win_y1;
@@ -138,7 +138,7 @@ void con_goto_xy(uint8_t x, uint8_t y)
     const int col = m.win_x1 + x - 1;
     const int row = m.win_y1 + y - 1;
     if (x < 1 || y < 1 || col > m.win_x2 || row > m.win_y2) return;
-    m.cursor_col = static_cast<uint8_t>(col);
+    m.cursor_col = static_cast<uint16_t>(col);
     m.cursor_row = static_cast<uint8_t>(row);
 }
 
@@ -184,7 +184,7 @@ void con_text_mode(uint16_t mode)
     m.last_mode = m.rows > 25 ? static_cast<uint16_t>(m.mode | font_8x8) : m.mode;
     m.win_x1 = 0;
     m.win_y1 = 0;
-    m.win_x2 = screen_columns - 1;
+    m.win_x2 = static_cast<uint16_t>(m.columns - 1);
     m.win_y2 = static_cast<uint8_t>(m.rows - 1);
     m.text_attr = m.normal_attr;
     m.has_pending_scan = false;

@@ -28,7 +28,7 @@ bool is_ps2_video()
 
 void blank_screen()
 {
-    for (uint16_t i = 0; i < video_bytes; i += 2) {
+    for (VideoOffset i = 0; i < video_bytes; i += 2) {
         model.video[i] = ' ';
         model.video[i + 1] = 0x07;
     }
@@ -38,6 +38,7 @@ void set_mode(uint8_t mode, bool keep_memory)
 {
     model.mode = mode;
     model.rows = model.profile.text_rows;
+    model.columns = model.profile.columns;
     model.cursor_col = 0;
     model.cursor_row = 0;
     model.cursor_shape = default_cursor_shape(mode);
@@ -81,6 +82,16 @@ void alternate_select(Regs& r)
 
 } // namespace
 
+void fit_to_window(DisplayProfile& profile, int columns, int rows)
+{
+    const bool pc_size = columns == screen_columns && (rows == 25 || rows == 43 || rows == 50);
+    const uint8_t shown = static_cast<uint8_t>(rows < max_screen_rows ? rows : max_screen_rows);
+    profile.columns = static_cast<uint16_t>(columns < max_screen_columns ? columns : max_screen_columns);
+    profile.start_rows = shown;
+    profile.font_rows = shown;
+    profile.text_rows = pc_size ? uint8_t{25} : shown;
+}
+
 PcModel& pc()
 {
     if (!started) pc_reset();
@@ -95,7 +106,7 @@ void set_start_screen(uint8_t mode)
     if (model.profile.start_rows > model.rows) model.rows = model.profile.start_rows;
     model.win_x1 = 0;
     model.win_y1 = 0;
-    model.win_x2 = screen_columns - 1;
+    model.win_x2 = static_cast<uint16_t>(model.columns - 1);
     model.win_y2 = static_cast<uint8_t>(model.rows - 1);
     model.last_mode = model.rows > 25 ? static_cast<uint16_t>(model.mode | font_8x8) : model.mode;
 }
@@ -118,28 +129,31 @@ bool display_changed()
     m.profile.start_rows = now.start_rows;
     m.profile.font_rows = now.font_rows;
     m.profile.text_rows = now.text_rows;
+    m.profile.columns = now.columns;
     set_start_screen(m.mode);
     return true;
 }
 
-uint8_t video_read(uint16_t, uint16_t offset)
+uint16_t text_columns() { return pc().columns; }
+
+uint8_t video_read(uint16_t, VideoOffset offset)
 {
     return offset < video_bytes ? pc().video[offset] : 0xFF;
 }
 
-void video_write(uint16_t, uint16_t offset, uint8_t value)
+void video_write(uint16_t, VideoOffset offset, uint8_t value)
 {
     if (offset < video_bytes) pc().video[offset] = value;
 }
 
-void video_copy_out(uint16_t, uint16_t offset, uint8_t* dst, uint16_t count)
+void video_copy_out(uint16_t, VideoOffset offset, uint8_t* dst, uint16_t count)
 {
-    for (uint16_t i = 0; i < count; ++i) dst[i] = video_read(0, static_cast<uint16_t>(offset + i));
+    for (uint16_t i = 0; i < count; ++i) dst[i] = video_read(0, offset + i);
 }
 
-void video_copy_in(uint16_t, uint16_t offset, const uint8_t* src, uint16_t count)
+void video_copy_in(uint16_t, VideoOffset offset, const uint8_t* src, uint16_t count)
 {
-    for (uint16_t i = 0; i < count; ++i) video_write(0, static_cast<uint16_t>(offset + i), src[i]);
+    for (uint16_t i = 0; i < count; ++i) video_write(0, offset + i, src[i]);
 }
 
 void bios_video(Regs& r)
@@ -158,10 +172,10 @@ void bios_video(Regs& r)
         break;
     case 0x03:
         r.cx = m.cursor_shape;
-        r.dx = word(m.cursor_row, m.cursor_col);
+        r.dx = word(m.cursor_row, static_cast<uint8_t>(m.cursor_col));
         break;
     case 0x0F:
-        r.ax = word(screen_columns, m.mode);
+        r.ax = word(static_cast<uint8_t>(m.columns > 255 ? 255 : m.columns), m.mode);
         r.bx = word(0, lo(r.bx));
         break;
     case 0x10:

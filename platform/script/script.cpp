@@ -54,6 +54,12 @@ DisplayProfile vga(bool colour_display, uint8_t start_rows)
     if (start_rows < 25) return {platform::Adapter::vga, colour_display, 3, start_rows, start_rows, start_rows};
     return {platform::Adapter::vga, colour_display, 3, start_rows, 50};
 }
+DisplayProfile window(int columns, int rows, bool colour_display)
+{
+    DisplayProfile p{platform::Adapter::vga, colour_display, 3, 0, 0};
+    platform::fit_to_window(p, columns, rows);
+    return p;
+}
 DisplayProfile mcga(bool colour_display) { return {platform::Adapter::mcga, colour_display, 3, 25, 25}; }
 
 void reset(const DisplayProfile& profile)
@@ -110,18 +116,18 @@ int run(const std::function<void()>& program)
 
 uint8_t char_at(int col, int row)
 {
-    return platform::pc().video[((row - 1) * platform::screen_columns + (col - 1)) * 2];
+    return platform::pc().video[((row - 1) * platform::pc().columns + (col - 1)) * 2];
 }
 
 uint8_t attr_at(int col, int row)
 {
-    return platform::pc().video[((row - 1) * platform::screen_columns + (col - 1)) * 2 + 1];
+    return platform::pc().video[((row - 1) * platform::pc().columns + (col - 1)) * 2 + 1];
 }
 
 std::string row_text(int row)
 {
     std::string s;
-    for (int c = 1; c <= platform::screen_columns; ++c) s.push_back(static_cast<char>(char_at(c, row)));
+    for (int c = 1; c <= platform::pc().columns; ++c) s.push_back(static_cast<char>(char_at(c, row)));
     return s;
 }
 
@@ -145,6 +151,12 @@ void resize_display(uint8_t rows)
     state.profile.start_rows = resized.start_rows;
     state.profile.font_rows = resized.font_rows;
     state.profile.text_rows = resized.text_rows;
+    state.display_change = true;
+}
+
+void resize_window(int columns, int rows)
+{
+    platform::fit_to_window(state.profile, columns, rows);
     state.display_change = true;
 }
 

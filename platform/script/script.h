@@ -17,6 +17,8 @@ DisplayProfile cga();
 DisplayProfile ega(bool colour_display = true);  // 43 rows with the 8x8 font
 DisplayProfile vga(bool colour_display = true, uint8_t start_rows = 25);
 DisplayProfile mcga(bool colour_display = true); // PS/2 Model 30: no mode 7, no 8x8 rows
+// A terminal window of this size, as the terminal front end fits it.
+DisplayProfile window(int columns, int rows, bool colour_display = true);
 
 // Thrown when the program waits for a key and none is left.
 struct KeysRanOut {};
@@ -63,5 +65,7 @@ uint32_t terminal_releases();              // times a child was handed the termi
 // The display now offers this many rows, as a resized terminal does; the
 // program learns it at its next display_changed().
 void resize_display(uint8_t rows);
+// The display is now a terminal window of this size.
+void resize_window(int columns, int rows);
 
 } // namespace script

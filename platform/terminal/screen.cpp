@@ -37,6 +37,7 @@ struct ScreenState {
     std::string out;             // bytes not yet written
     // What the last drawing assumed; a change redraws everything.
     uint8_t shown_rows = 0;
+    uint16_t shown_columns = 0;
     Rendering shown_rendering = Rendering::colour16;
     bool shown_blink = true;
     bool notice_shown = false;   // the too-small notice is on the terminal
@@ -151,17 +152,17 @@ const CellStyle* styles_for(Rendering rendering, bool blink, bool& remade)
 struct PictureSource {
     bool known = false;
     int rows = 0;
+    int row_bytes = 0;              // 2 bytes a column
     uint8_t video[video_bytes];
     bool stale[most_screen_rows];   // a row scrolled in: made again
 } source;
-
-constexpr int row_bytes = screen_columns * 2;
 
 void move_source_rows(const RowsMoved& moved)
 {
     if (moved.by == 0) return;
     const int n = std::abs(moved.by), kept = moved.bottom - moved.top + 1 - n;
     const int to = moved.by > 0 ? moved.top : moved.top + n, from = moved.by > 0 ? moved.top + n : moved.top;
+    const int row_bytes = source.row_bytes;
     std::memmove(&source.video[to * row_bytes], &source.video[from * row_bytes], static_cast<size_t>(kept) * row_bytes);
     move_rows(state.picture.cells, moved.top, moved.bottom, moved.by);
     const int fresh = moved.by > 0 ? moved.bottom - n + 1 : moved.top;
@@ -173,9 +174,13 @@ void make_picture(const PcModel& m, Rendering rendering, const RowsMoved& moved)
     bool remade = false;
     const CellStyle* styles = styles_for(rendering, m.blink, remade);
     const int rows = std::min<int>(m.rows, most_screen_rows);
-    const bool all = remade || !source.known || source.rows != rows || !move_fits(moved, rows);
+    const int cols = std::min<int>(m.columns, most_screen_columns);
+    const int row_bytes = cols * 2;
+    const bool all = remade || !source.known || source.rows != rows || source.row_bytes != row_bytes ||
+                     !move_fits(moved, rows);
     if (!all) move_source_rows(moved);
     state.picture.rows = rows;
+    state.picture.cols = cols;
     state.picture.moved = moved;
     for (int r = 0; r < rows; ++r) {
         const uint8_t* row = &m.video[r * row_bytes];
@@ -184,13 +189,14 @@ void make_picture(const PcModel& m, Rendering rendering, const RowsMoved& moved)
         if (state.picture.unchanged[r]) continue;
         source.stale[r] = false;
         std::memcpy(&source.video[r * row_bytes], row, row_bytes);
-        for (int c = 0; c < screen_columns; ++c) {
+        for (int c = 0; c < cols; ++c) {
             const CellStyle& s = styles[row[c * 2 + 1]];
             state.picture.cells[r][c] = Look{s.hidden ? uint16_t{0x20} : cp437_unicode[row[c * 2]], s};
         }
     }
     source.known = true;
     source.rows = rows;
+    source.row_bytes = row_bytes;
 }
 
 void take_terminal()
@@ -243,11 +249,11 @@ void screen_leave_for_child()
 {
     screen_leave();
     const PcModel& m = pc();
-    if (blank_below_cursor(m.video, m.rows, m.cursor_row)) {
-        state.out = written_lines(m.video, m.cursor_row, m.cursor_col);
+    if (blank_below_cursor(m.video, m.rows, m.cursor_row, m.columns)) {
+        state.out = written_lines(m.video, m.cursor_row, m.cursor_col, m.columns);
         send_output();
     }
-    take_snapshot(state.snapshot, m.video, m.rows);
+    take_snapshot(state.snapshot, m.video, m.rows, m.columns);
 }
 
 void screen_shell_view()
@@ -291,7 +297,7 @@ void present()
     const RowsMoved moved = take_moved(m);
     if (state.shell_view) {
         std::string lines;
-        if (!lines_since_snapshot(state.snapshot, m.video, m.rows, lines)) {
+        if (!lines_since_snapshot(state.snapshot, m.video, m.rows, lines, m.columns)) {
             screen_return();
             return;
         }
@@ -310,16 +316,18 @@ void present()
         return;
     }
     const Rendering rendering = rendering_now();
-    if (m.rows != state.shown_rows || rendering != state.shown_rendering || m.blink != state.shown_blink) {
+    if (m.rows != state.shown_rows || m.columns != state.shown_columns || rendering != state.shown_rendering ||
+        m.blink != state.shown_blink) {
         state.view.known = false;
         state.shown_rows = m.rows;
+        state.shown_columns = m.columns;
         state.shown_rendering = rendering;
         state.shown_blink = m.blink;
     }
     make_picture(m, rendering, moved);
     update_view(state.view, state.caps, state.picture, state.out);
     const int rows = std::min(state.picture.rows, state.view.rows);
-    const int cols = std::min(screen_columns, state.view.cols);
+    const int cols = std::min(state.picture.cols, state.view.cols);
     place_cursor(state.view, state.caps, cursor_shape(m, rows, cols), m.cursor_row, m.cursor_col, state.out);
     send_output();
 }

@@ -114,7 +114,7 @@ struct Scroll {
 const Look* blank_row()
 {
     static const auto row = [] {
-        std::array<Look, screen_columns> r;
+        std::array<Look, most_screen_columns> r;
         r.fill(blank_look);
         return r;
     }();
@@ -446,7 +446,7 @@ bool make_scroll(TerminalView& v, const Capabilities& caps, const Scroll& s, con
     v.region_bottom = way.region_bottom;
     move_rows(v.cells, s.top, s.bottom, s.by);
     const int n = std::abs(s.by), left = s.by > 0 ? s.bottom - n + 1 : s.top;
-    for (int r = left; r < left + n; ++r) std::fill_n(v.cells[r], screen_columns, blank_look);
+    for (int r = left; r < left + n; ++r) std::fill_n(v.cells[r], most_screen_columns, blank_look);
     return true;
 }
 
@@ -507,14 +507,14 @@ bool move_fits(const RowsMoved& m, int rows)
 
 void CellRows::point_rows()
 {
-    for (int r = 0; r < most_screen_rows; ++r) row[r] = store[r];
+    for (int r = 0; r < most_screen_rows; ++r) row[r] = &store[r * most_screen_columns];
 }
 
 CellRows& CellRows::operator=(const CellRows& other)
 {
     if (this == &other) return *this;
     point_rows();
-    for (int r = 0; r < most_screen_rows; ++r) std::copy_n(other.row[r], screen_columns, row[r]);
+    for (int r = 0; r < most_screen_rows; ++r) std::copy_n(other.row[r], most_screen_columns, row[r]);
     return *this;
 }
 
@@ -528,7 +528,7 @@ void move_rows(CellRows& rows, int top, int bottom, int by)
 
 void fill_rows(CellRows& rows, const Look& fill)
 {
-    for (Look* r : rows.row) std::fill_n(r, screen_columns, fill);
+    for (Look* r : rows.row) std::fill_n(r, most_screen_columns, fill);
 }
 
 void forget_view(TerminalView& view, int rows, int cols)
@@ -545,7 +545,7 @@ void forget_view(TerminalView& view, int rows, int cols)
 void update_view(TerminalView& view, const Capabilities& caps, const Picture& picture, std::string& out)
 {
     const int rows = std::min({picture.rows, view.rows, most_screen_rows});
-    const int cols = std::min(screen_columns, view.cols);
+    const int cols = std::min({picture.cols, view.cols, most_screen_columns});
     // Every update draws its whole picture: rows that neither changed nor
     // moved otherwise than the picture's are right already.
     bool changed_only = false;

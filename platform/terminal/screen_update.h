@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include "platform/pc.h"
 #include "platform/terminal/capabilities.h"
@@ -14,7 +15,8 @@
 
 namespace platform::terminal {
 
-constexpr int most_screen_rows = 50;
+constexpr int most_screen_rows = max_screen_rows;
+constexpr int most_screen_columns = max_screen_columns;
 
 // A cell as the terminal shows it.
 struct Look {
@@ -33,9 +35,10 @@ static_assert(sizeof(Look) == 8);   // no padding: rows compare and hash as memo
 constexpr Look blank_look{u' ', Pen{}};   // what erasing leaves
 
 // A screen's rows of cells, reached through row pointers so that a scroll
-// moves pointers, not cells. A copy has rows of its own.
+// moves pointers, not cells. A copy has rows of its own. The cells, room for
+// the largest screen, lie on the heap.
 struct CellRows {
-    Look store[most_screen_rows][screen_columns];
+    std::unique_ptr<Look[]> store{new Look[most_screen_rows * most_screen_columns]};
     Look* row[most_screen_rows];
     CellRows() { point_rows(); }
     CellRows(const CellRows& other) { *this = other; }
@@ -61,6 +64,7 @@ bool move_fits(const RowsMoved& m, int rows);
 // What the PC screen should look like.
 struct Picture {
     int rows = 0;
+    int cols = screen_columns;
     CellRows cells;
     RowsMoved moved;   // what the program says it scrolled
     // Rows known to hold what the last picture's did (moved as the program

@@ -10,47 +10,54 @@ namespace {
 // More changed rows than a key prompt and a few message rows.
 constexpr int most_rows_written = 4;
 
-const uint8_t* row_cells(const uint8_t* video, int row) { return video + row * screen_columns * 2; }
+// The cells of one row, and how many there are.
+struct Row {
+    const uint8_t* cells;
+    int columns;
+};
 
-int row_end(const uint8_t* cells)
+Row row_cells(const uint8_t* video, int row, int columns) { return {video + row * columns * 2, columns}; }
+
+int row_end(Row row)
 {
-    int end = screen_columns;
+    const uint8_t* cells = row.cells;
+    int end = row.columns;
     while (end > 0 && (cells[(end - 1) * 2] == ' ' || cells[(end - 1) * 2] == 0)) --end;
     return end;
 }
 
-void append_line(const uint8_t* cells, std::string& out)
+void append_line(Row row, std::string& out)
 {
-    const int end = row_end(cells);
-    for (int col = 0; col < end; ++col) append_utf8(out, cp437_unicode[cells[col * 2]]);
+    const int end = row_end(row);
+    for (int col = 0; col < end; ++col) append_utf8(out, cp437_unicode[row.cells[col * 2]]);
     out += "\r\n";
 }
 
-bool same_chars(const uint8_t* chars, const uint8_t* cells)
+bool same_chars(const uint8_t* chars, Row row)
 {
-    for (int col = 0; col < screen_columns; ++col)
-        if (chars[col] != cells[col * 2]) return false;
+    for (int col = 0; col < row.columns; ++col)
+        if (chars[col] != row.cells[col * 2]) return false;
     return true;
 }
 
 } // namespace
 
-std::string written_lines(const uint8_t* video, int cursor_row, int cursor_col)
+std::string written_lines(const uint8_t* video, int cursor_row, int cursor_col, int columns)
 {
     const int rows = cursor_row + (cursor_col > 0 ? 1 : 0);
     std::string text;
     bool any = false;
     for (int row = 0; row < rows; ++row) {
-        append_line(row_cells(video, row), text);
-        any = any || row_end(row_cells(video, row)) > 0;
+        append_line(row_cells(video, row, columns), text);
+        any = any || row_end(row_cells(video, row, columns)) > 0;
     }
     return any ? text : std::string();
 }
 
-bool blank_below_cursor(const uint8_t* video, int rows, int cursor_row)
+bool blank_below_cursor(const uint8_t* video, int rows, int cursor_row, int columns)
 {
     for (int row = cursor_row + 1; row < rows; ++row)
-        if (row_end(row_cells(video, row)) > 0) return false;
+        if (row_end(row_cells(video, row, columns)) > 0) return false;
     return true;
 }
 
@@ -60,25 +67,27 @@ std::string fresh_line(const Capabilities& caps, int columns)
     return modes_in_place(caps) + caps.sgr0 + end;
 }
 
-void take_snapshot(ScreenSnapshot& snapshot, const uint8_t* video, int rows)
+void take_snapshot(ScreenSnapshot& snapshot, const uint8_t* video, int rows, int columns)
 {
     snapshot.rows = rows < most_screen_rows ? rows : most_screen_rows;
+    snapshot.columns = columns < most_screen_columns ? columns : most_screen_columns;
     for (int row = 0; row < snapshot.rows; ++row)
-        for (int col = 0; col < screen_columns; ++col) snapshot.chars[row][col] = row_cells(video, row)[col * 2];
+        for (int col = 0; col < snapshot.columns; ++col)
+            snapshot.chars[row][col] = row_cells(video, row, columns).cells[col * 2];
 }
 
-bool lines_since_snapshot(ScreenSnapshot& snapshot, const uint8_t* video, int rows, std::string& out)
+bool lines_since_snapshot(ScreenSnapshot& snapshot, const uint8_t* video, int rows, std::string& out, int columns)
 {
-    if (rows != snapshot.rows) return false;
+    if (rows != snapshot.rows || columns != snapshot.columns) return false;
+    const auto row_of = [&](int row) { return row_cells(video, row, columns); };
     int changed = 0;
     for (int row = 0; row < rows; ++row)
-        if (!same_chars(snapshot.chars[row], row_cells(video, row))) ++changed;
+        if (!same_chars(snapshot.chars[row], row_of(row))) ++changed;
     if (changed == 0) return true;
-    if (changed > most_rows_written || !same_chars(snapshot.chars[0], row_cells(video, 0))) return false;
+    if (changed > most_rows_written || !same_chars(snapshot.chars[0], row_of(0))) return false;
     for (int row = 0; row < rows; ++row)
-        if (!same_chars(snapshot.chars[row], row_cells(video, row)) && row_end(row_cells(video, row)) > 0)
-            append_line(row_cells(video, row), out);
-    take_snapshot(snapshot, video, rows);
+        if (!same_chars(snapshot.chars[row], row_of(row)) && row_end(row_of(row)) > 0) append_line(row_of(row), out);
+    take_snapshot(snapshot, video, rows, columns);
     return true;
 }
 

@@ -13,9 +13,10 @@ namespace platform::terminal {
 // The rows teletype output has written, as lines: from the top to the
 // cursor's row, that row only when the cursor stands past its start. Empty
 // when every one of them is blank.
-std::string written_lines(const uint8_t* video, int cursor_row, int cursor_col);
+// A row of video holds columns cells.
+std::string written_lines(const uint8_t* video, int cursor_row, int cursor_col, int columns = screen_columns);
 // Every row below the cursor's is blank, as after a clear and some teletype output.
-bool blank_below_cursor(const uint8_t* video, int rows, int cursor_row);
+bool blank_below_cursor(const uint8_t* video, int rows, int cursor_row, int columns = screen_columns);
 
 // Where a child left the cursor and the pen, the start of a fresh line in
 // the terminal's own colours and the modes that change what writing does
@@ -31,14 +32,16 @@ std::string fresh_line(const Capabilities& caps, int columns);
 // The characters of the screen as the shell's screen was last given them.
 struct ScreenSnapshot {
     int rows = 0;
-    uint8_t chars[most_screen_rows][screen_columns] = {};
+    int columns = 0;
+    uint8_t chars[most_screen_rows][most_screen_columns] = {};
 };
 
-void take_snapshot(ScreenSnapshot& snapshot, const uint8_t* video, int rows);
+void take_snapshot(ScreenSnapshot& snapshot, const uint8_t* video, int rows, int columns = screen_columns);
 // What the program wrote since the snapshot, as lines onto out, and the
 // snapshot brought up to date: each changed row that is not blank now.
 // False, with nothing written, when the program draws its own screen again:
-// the top row changed, more than 4 rows did, or the number of rows.
-bool lines_since_snapshot(ScreenSnapshot& snapshot, const uint8_t* video, int rows, std::string& out);
+// the top row changed, more than 4 rows did, or the number of rows or columns.
+bool lines_since_snapshot(ScreenSnapshot& snapshot, const uint8_t* video, int rows, std::string& out,
+                          int columns = screen_columns);
 
 } // namespace platform::terminal

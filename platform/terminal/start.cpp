@@ -25,14 +25,7 @@ constexpr int min_columns = screen_columns;
 constexpr int min_rows = 24;
 
 DisplayProfile profile;
-bool display_change = false;   // the terminal's size gives other rows
-
-void set_rows(uint8_t rows)
-{
-    profile.start_rows = rows;
-    profile.font_rows = rows;
-    profile.text_rows = rows < 25 ? rows : uint8_t{25};
-}
+bool display_change = false;   // the terminal's size gives another screen
 
 [[noreturn]] void refuse(const char* program, const char* reason)
 {
@@ -41,18 +34,8 @@ void set_rows(uint8_t rows)
     std::exit(1);
 }
 
-// The most text rows a PC screen offers that the terminal can show; an
-// 80x24 terminal gets a 24-row screen.
-uint8_t rows_for(int terminal_rows)
-{
-    static const uint8_t choices[] = {50, 43, 25};
-    for (uint8_t rows : choices)
-        if (terminal_rows >= rows) return rows;
-    return 24;
-}
-
-// The terminal's rows, after checking it is one and large enough.
-int terminal_rows(const char* program)
+// The terminal's size, after checking it is one and large enough.
+winsize terminal_size(const char* program)
 {
     winsize ws;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0)
@@ -63,7 +46,7 @@ int terminal_rows(const char* program)
                       min_columns, min_rows, ws.ws_col, ws.ws_row);
         refuse(program, reason);
     }
-    return ws.ws_row;
+    return ws;
 }
 
 std::string term_value()
@@ -89,7 +72,7 @@ void restore_at_exit() { terminal::screen_leave(); }
 void terminal_start(int argc, char** argv)
 {
     set_arguments(argc, argv);
-    const uint8_t rows = rows_for(terminal_rows(argv[0]));
+    const winsize size = terminal_size(argv[0]);
     terminal::save_shell_mode();
     terminal::install_signal_handlers();
     if (!terminal::load_terminal_description()) refuse(argv[0], unknown_terminal_reason().c_str());
@@ -102,8 +85,8 @@ void terminal_start(int argc, char** argv)
     // A monochrome display on a VGA starts in mode 7, as its BIOS sets it.
     // Set before the screen starts, which notes the terminal's size: only a
     // size that gives other rows is a change to draw again for.
-    profile = {Adapter::vga, colour, static_cast<uint8_t>(colour ? 3 : 7), rows, rows};
-    set_rows(rows);
+    profile = {Adapter::vga, colour, static_cast<uint8_t>(colour ? 3 : 7), 0, 0};
+    fit_to_window(profile, size.ws_col, size.ws_row);
     terminal::screen_start(caps, colour);
     std::atexit(restore_at_exit);
 }
@@ -114,8 +97,12 @@ bool large_enough(int rows, int cols) { return cols >= min_columns && rows >= mi
 
 void note_terminal_size(int rows, int cols)
 {
-    if (!large_enough(rows, cols) || rows_for(rows) == profile.start_rows) return;
-    set_rows(rows_for(rows));
+    if (!large_enough(rows, cols)) return;
+    DisplayProfile now = profile;
+    fit_to_window(now, cols, rows);
+    if (now.start_rows == profile.start_rows && now.text_rows == profile.text_rows && now.columns == profile.columns)
+        return;
+    profile = now;
     display_change = true;
 }
 

@@ -26,19 +26,19 @@ uint16_t video_segment = 0xB800;
 
 void put(int col, int row, uint8_t ch, uint8_t attr)
 {
-    const uint16_t at = static_cast<uint16_t>((row * screen_columns + col) * 2);
+    const VideoOffset at = static_cast<VideoOffset>((row * text_columns() + col) * 2);
     video_write(video_segment, at, ch);
-    video_write(video_segment, static_cast<uint16_t>(at + 1), attr);
+    video_write(video_segment, at + 1, attr);
 }
 
 void put_text(int col, int row, const char* text, uint8_t attr)
 {
-    for (; *text && col < screen_columns; ++text, ++col) put(col, row, static_cast<uint8_t>(*text), attr);
+    for (; *text && col < text_columns(); ++text, ++col) put(col, row, static_cast<uint8_t>(*text), attr);
 }
 
 void fill_row(int row, uint8_t attr)
 {
-    for (int col = 0; col < screen_columns; ++col) put(col, row, ' ', attr);
+    for (int col = 0; col < text_columns(); ++col) put(col, row, ' ', attr);
 }
 
 char hex_digit(int v) { return "0123456789ABCDEF"[v & 15]; }
@@ -73,7 +73,7 @@ void draw_title(int rows)
     std::strcat(info, ", ");
     format_number(info + std::strlen(info), static_cast<unsigned>(rows));
     std::strcat(info, " rows");
-    put_text(screen_columns - 1 - static_cast<int>(std::strlen(info)), 0, info, title_attr);
+    put_text(text_columns() - 1 - static_cast<int>(std::strlen(info)), 0, info, title_attr);
 }
 
 void draw_grids()
@@ -135,7 +135,7 @@ void show_key(unsigned count, uint16_t key, int rows)
     put(11 + static_cast<int>(std::strlen(line)) + 1, last_key_row, lo(key), text_attr);
 
     if (rows - 2 < history_row) return;
-    con_window(1, history_row + 1, screen_columns, static_cast<uint8_t>(rows - 1));
+    con_window(1, history_row + 1, text_columns(), static_cast<uint8_t>(rows - 1));
     con_goto_xy(1, static_cast<uint8_t>(rows - 1 - history_row));
     const uint8_t new_line[2] = {13, 10};
     con_write(new_line, 2);

@@ -17,7 +17,7 @@ inline void start_console(const script::DisplayProfile& profile)
 // Every cell differs from its neighbours in character and attribute.
 inline void fill_with_pattern()
 {
-    for (int i = 0; i < platform::video_bytes; i += 2) {
+    for (platform::VideoOffset i = 0; i < platform::video_bytes; i += 2) {
         platform::pc().video[i] = static_cast<uint8_t>('!' + (i / 2) % 90);
         platform::pc().video[i + 1] = static_cast<uint8_t>(0x10 + (i / 2) % 0xE0);
     }

@@ -197,7 +197,7 @@ class Restore(unittest.TestCase):
 
 class Sizes(unittest.TestCase):
     def test_rows_follow_the_terminal_height(self):
-        cases = [(80, 24, 24), (80, 25, 25), (80, 43, 43), (100, 49, 43), (80, 50, 50), (80, 60, 50)]
+        cases = [(80, 24, 24), (80, 25, 25), (80, 43, 43), (100, 49, 49), (80, 50, 50), (80, 60, 60)]
         for width, height, rows in cases:
             with self.subTest(height=height), start_demo(width, height) as pane:
                 lines = pane.lines()

@@ -126,7 +126,7 @@ class ShortScreen(unittest.TestCase):
 
 
 class Resize(unittest.TestCase):
-    STEPS = [(80, 25, 25), (80, 24, 24), (80, 43, 43), (100, 60, 50), (80, 25, 25)]
+    STEPS = [(80, 25, 25), (80, 24, 24), (80, 43, 43), (100, 60, 60), (80, 25, 25)]
 
     def status_row_at(self, pane, rows, hint):
         pane.wait_until(lambda: hint in pane.lines()[rows - 1] and "".join(pane.lines()[rows:]).strip() == "",
@@ -155,7 +155,7 @@ class Resize(unittest.TestCase):
             for width, height, rows in self.STEPS:
                 pane.resize(width, height)
                 self.status_row_at(pane, rows, MENU_HINT)
-                pane.wait_until(lambda: pane.lines()[0].startswith("░") and "Reading a book" in pane.text(),
+                pane.wait_until(lambda: pane.lines()[0].lstrip().startswith("░") and "Reading a book" in pane.text(),
                                 "the whole menu on %d rows" % rows)
             pane.send("Enter")
             self.status_row_at(pane, 25, "<Q>uit")
@@ -173,7 +173,7 @@ class Resize(unittest.TestCase):
                 pane.wait_for(RUNPICK_PROMPT)
                 for width, height, rows in self.STEPS:
                     pane.resize(width, height)
-                    pane.wait_until(lambda: pane.lines()[rows - 1].startswith("└")
+                    pane.wait_until(lambda: pane.lines()[rows - 1].lstrip().startswith("└")
                                     and RUNPICK_PROMPT in pane.lines()[rows - 2], "the menu on %d rows" % rows)
         finally:
             shutil.rmtree(folder, ignore_errors=True)

@@ -22,12 +22,12 @@ struct Wanted {
 void put_text(Picture& p, int row, int col, const std::u16string& text, const Pen& with)
 {
     for (char16_t ch : text)
-        if (col < screen_columns) p.cells[row][col++] = Look{static_cast<uint16_t>(ch), with};
+        if (col < p.cols) p.cells[row][col++] = Look{static_cast<uint16_t>(ch), with};
 }
 
 void blank_rows(Picture& p, int from, int to)
 {
-    for (int r = from; r <= to; ++r) std::fill_n(p.cells[r], screen_columns, blank_look);
+    for (int r = from; r <= to; ++r) std::fill_n(p.cells[r], p.cols, blank_look);
 }
 
 // Random screens and the changes a program makes to them.
@@ -68,18 +68,18 @@ struct Changes {
 
     void text_row(Picture& p, int row)
     {
-        std::fill_n(p.cells[row], screen_columns, blank_look);
-        put_text(p, row, 0, words(screen_columns), Pen{});
+        std::fill_n(p.cells[row], p.cols, blank_look);
+        put_text(p, row, 0, words(p.cols), Pen{});
     }
 
     void new_screen(Picture& p)
     {
-        std::fill_n(p.cells[0], screen_columns, Look{u' ', any_pen()});
+        std::fill_n(p.cells[0], p.cols, Look{u' ', any_pen()});
         put_text(p, 0, 1, words(40), p.cells[0][0].pen);
         for (int r = 1; r < p.rows - 1; ++r) text_row(p, r);
         const Pen status = any_pen();
-        std::fill_n(p.cells[p.rows - 1], screen_columns, Look{u' ', status});
-        put_text(p, p.rows - 1, 1, words(78), status);
+        std::fill_n(p.cells[p.rows - 1], p.cols, Look{u' ', status});
+        put_text(p, p.rows - 1, 1, words(p.cols - 2), status);
     }
 
     // Rows top..bottom move by n (up when positive); new text comes in. The
@@ -90,7 +90,7 @@ struct Changes {
         Picture old = p;
         for (int r = top; r <= bottom; ++r) {
             const int from = r + n;
-            if (from >= top && from <= bottom) std::copy_n(old.cells[from], screen_columns, p.cells[r]);
+            if (from >= top && from <= bottom) std::copy_n(old.cells[from], p.cols, p.cells[r]);
             else text_row(p, r);
         }
     }
@@ -110,7 +110,7 @@ struct Changes {
         }
         case 3:
             for (int i = below(12); i >= 0; --i)
-                p.cells[below(p.rows)][below(screen_columns)] = Look{glyph(), any_pen()};
+                p.cells[below(p.rows)][below(p.cols)] = Look{glyph(), any_pen()};
             break;
         case 4: text_row(p, 1 + below(text_rows)); break;
         case 5: blank_rows(p, below(p.rows), below(p.rows)); break;
@@ -119,7 +119,7 @@ struct Changes {
         }
         w.shape = below(3);
         w.row = below(p.rows);
-        w.col = below(screen_columns);
+        w.col = below(p.cols);
     }
 };
 
@@ -136,7 +136,7 @@ void expect_shown(const Terminal& t, const Wanted& w, const std::string& what)
     const Picture& p = w.picture;
     for (int r = 0; r < t.rows; ++r)
         for (int c = 0; c < t.cols; ++c) {
-            const Look wanted = r < p.rows && c < screen_columns ? p.cells[r][c] : blank_look;
+            const Look wanted = r < p.rows && c < p.cols ? p.cells[r][c] : blank_look;
             const Look& shown = t.at(r, c);
             ASSERT_TRUE(shown == wanted) << what << ": row " << r << " column " << c << " shows "
                                          << shown.glyph << ", wanted " << wanted.glyph;
@@ -151,6 +151,7 @@ struct TerminalSetup {
     const char* name;
     Capabilities caps;
     int terminal_rows, terminal_cols, picture_rows;
+    int picture_cols = screen_columns;
 };
 
 Capabilities without_scrolling()
@@ -199,6 +200,12 @@ TEST(ScreenUpdate, ATerminalThatObeysTheBytesShowsThePicture)
         {"no colours", monochrome(), 25, 80, 25},
         {"margins always on, inserting a blank", margins_always_on(false), 25, 80, 25},
         {"margins always on, in insert mode", margins_always_on(true), 25, 80, 25},
+        // Windows used whole, of other widths.
+        {"a 132x42 window", test_terminal::xterm_like(), 42, 132, 42, 132},
+        {"a 300x200 window", test_terminal::xterm_like(), 200, 300, 200, 300},
+        {"a 100x30 window wrapping at once", region_only_wrapping_at_once(), 30, 100, 30, 100},
+        {"a 200x60 window, margins always on", margins_always_on(false), 60, 200, 60, 200},
+        {"a 200x60 window, only cursor addressing", without_scrolling(), 60, 200, 60, 200},
     };
     for (const TerminalSetup& s : setups) {
         Terminal terminal(s.terminal_rows, s.terminal_cols, s.caps.xenl);
@@ -207,6 +214,7 @@ TEST(ScreenUpdate, ATerminalThatObeysTheBytesShowsThePicture)
         Changes changes{.colours = s.caps.colours > 0};
         Wanted w;
         w.picture.rows = s.picture_rows;
+        w.picture.cols = s.picture_cols;
         changes.new_screen(w.picture);
         for (int step = 0; step < 300; ++step) {
             terminal.feed(update(view, s.caps, w));

@@ -135,15 +135,6 @@ void dispatch(const KeyAction (&table)[N], uint8_t code)
     }
 }
 
-// The display changed size, as a child that changes the mode does: the
-// screen set up again and the page drawn on its rows.
-void redraw_resized_page()
-{
-    set_up_screen();
-    draw_status_line();
-    extend_mark();
-    render_page();
-}
 
 // One pass: returns false after Q.
 bool key_loop_pass()
@@ -168,6 +159,16 @@ bool key_loop_pass()
 }
 
 } // namespace
+
+// The display changed size, as a child that changes the mode does: the
+// screen set up again and the page drawn on its rows.
+void redraw_resized_page()
+{
+    set_up_screen();
+    draw_status_line();
+    extend_mark();
+    render_page();
+}
 
 void run_key_loop()
 {

@@ -4,3 +4,6 @@
 
 void run_key_loop();
 void quit_question();
+// After the display changed its size: the screen set up again, the status
+// line and the page drawn on the new rows.
+void redraw_resized_page();

@@ -35,7 +35,7 @@ void extend_mark()
 
 void scroll_text_rows(bool down)
 {
-    platform::con_window(1, 2, screen_width, static_cast<uint8_t>(view.screen_rows - 1));
+    platform::con_window(1, 2, screen_width(), static_cast<uint8_t>(view.screen_rows - 1));
     use_normal_attr();
     platform::con_goto_xy(1, 1);
     if (down) {
@@ -43,7 +43,7 @@ void scroll_text_rows(bool down)
     } else {
         platform::con_delete_line();
     }
-    platform::con_window(1, 1, screen_width, view.screen_rows);
+    platform::con_window(1, 1, screen_width(), view.screen_rows);
     if (view.reblink_after_scroll) bright_background(view.adapter_class);
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint8_t left_marker = 174;
 constexpr uint8_t right_marker = 175;
-constexpr int last_column = screen_width;
+int last_column() { return screen_width(); }
 
 struct RowDraw {
     LineCursor cursor;
@@ -21,7 +21,7 @@ struct RowDraw {
     bool marked;
     uint8_t attr;   // the drawing attribute
     int col;        // where the next element goes
-    uint8_t cells[2 * last_column];   // character and attribute of each column
+    uint8_t cells[2 * platform::max_screen_columns];   // character and attribute of each column
 };
 
 bool is_marked(uint16_t line)
@@ -31,7 +31,7 @@ bool is_marked(uint16_t line)
 
 [[gnu::always_inline]] inline void put_cell(RowDraw& d, int col, uint8_t attr, uint8_t ch)
 {
-    if (col < 1 || col > last_column) return;
+    if (col < 1 || col > last_column()) return;
     d.cells[2 * (col - 1)] = ch;
     d.cells[2 * (col - 1) + 1] = attr;
 }
@@ -48,7 +48,7 @@ void put_text(RowDraw& d, int col, Text text)
     for (int i = 0; i < text.length(); ++i) put_cell(d, col + i, d.attr, text[i]);
 }
 
-void show_row(const RowDraw& d) { restore_region(1, d.row, last_column, d.row, d.cells); }
+void show_row(const RowDraw& d) { restore_region(1, d.row, last_column(), d.row, d.cells); }
 
 uint8_t run_attr(const RowDraw& d, const Element& run)
 {
@@ -65,7 +65,7 @@ uint8_t colour_code_attr(uint8_t code)
     }
 }
 
-int columns_left(int col) { return last_column + 1 - col; }
+int columns_left(int col) { return last_column() + 1 - col; }
 int at_most(int a, int b) { return a < b ? a : b; }
 
 // Whether anything with a width follows in the line.
@@ -91,9 +91,9 @@ bool skip_hidden_columns(RowDraw& d, int w)
         straddling = e;
     }
     d.col = w - view.column_offset + 1;
-    // A long picture run (or a wide margin) can reach past column 80: its
+    // A long picture run (or a wide margin) can reach past the last column: its
     // tail stops at the row's end.
-    const int tail = at_most(d.col - 1, last_column);
+    const int tail = at_most(d.col - 1, last_column());
     if (is_picture(d.cursor)) {
         put_copies(d, 1, run_attr(d, straddling), straddling.glyph, tail);
     } else if (straddling.kind == element_phrase) {
@@ -114,7 +114,7 @@ bool draw_elements(RowDraw& d)
     while (next_element(d.cursor, e)) {
         switch (e.kind) {
         case element_run:
-            if (d.col <= last_column) {
+            if (d.col <= last_column()) {
                 const int n = at_most(e.count, columns_left(d.col));
                 put_copies(d, d.col, run_attr(d, e), e.glyph, n);
                 d.col += n;
@@ -124,18 +124,18 @@ bool draw_elements(RowDraw& d)
             if (!d.marked) d.attr = colour_code_attr(e.byte);
             break;
         case element_tab:
-            if (d.col <= last_column) put_copies(d, d.col, d.attr, ' ', at_most(8, columns_left(d.col)));
+            if (d.col <= last_column()) put_copies(d, d.col, d.attr, ' ', at_most(8, columns_left(d.col)));
             d.col += 8;
             break;
         case element_phrase:
             // A phrase is drawn whole or not at all; one that does not fit
             // ends the row, whose rest is then cleared.
-            if (d.col + e.width - 1 > last_column) return true;
+            if (d.col + e.width - 1 > last_column()) return true;
             put_text(d, d.col, phrase_of(e.byte));
             d.col += e.width;
             break;
         default:
-            if (d.col > last_column) return e.kind != element_hidden || more_to_show(d.cursor);
+            if (d.col > last_column()) return e.kind != element_hidden || more_to_show(d.cursor);
             if (e.kind == element_hidden) break;
             put_char(d, d.col, e.glyph);
             ++d.col;
@@ -154,7 +154,7 @@ void render_line(uint16_t line, uint8_t row)
     d.marked = is_marked(line);
     d.attr = d.marked ? view.mark_attr : view.normal_attr;
     if (line > book().line_count && !view.text_menu_drawing) {
-        put_copies(d, 1, d.attr, ' ', last_column);
+        put_copies(d, 1, d.attr, ' ', last_column());
         show_row(d);
         return;
     }
@@ -173,8 +173,8 @@ void render_line(uint16_t line, uint8_t row)
     } else {
         d.col = 1;
     }
-    if (d.col <= last_column) put_copies(d, d.col, d.attr, ' ', columns_left(d.col));
-    if (overflow) put_char(d, last_column, right_marker);
+    if (d.col <= last_column()) put_copies(d, d.col, d.attr, ' ', columns_left(d.col));
+    if (overflow) put_char(d, last_column(), right_marker);
     if (view.column_offset > 0) put_char(d, 1, left_marker);
     show_row(d);
 }

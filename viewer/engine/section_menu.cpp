@@ -52,11 +52,11 @@ PString<20> shade_bar(int width)
 // A banner row: the left bar, 41 copies of the middle character, the right bar.
 void banner_row(uint8_t row, uint8_t middle)
 {
-    PString<screen_width> text{};
+    PString<platform::screen_columns> text{};
     text.append(shade_bar(left_bar_width));
     text.append(fill_string(41, middle));
     text.append(shade_bar(right_bar_width));
-    fast_write(1, row, menu_attr(), text);
+    fast_write(layout_column(1), row, menu_attr(), text);
 }
 
 // The banner's top bar on row 1, its lines below it, its bottom bar under
@@ -71,7 +71,8 @@ void draw_banner()
     for (uint8_t i = 1; i <= h.banner_line_count; ++i) {
         const uint8_t row = static_cast<uint8_t>(top + i);
         banner_row(row, ' ');
-        write_centered(1, screen_width, row, banner_colour, menu.menu_bg, banner_line(i));
+        write_centered(layout_column(1), layout_column(platform::screen_columns), row, banner_colour, menu.menu_bg,
+                       banner_line(i));
     }
     banner_row(static_cast<uint8_t>(top + h.banner_line_count + 1), 0xDC);
 }
@@ -91,7 +92,8 @@ void draw_text_form()
 
 void draw_framed_form()
 {
-    draw_frame(1, 1, screen_width, view.screen_rows, menu.menu_fg, menu.menu_bg, 1);
+    draw_frame(layout_column(1), 1, layout_column(platform::screen_columns), view.screen_rows, menu.menu_fg,
+               menu.menu_bg, 1);
     if (book().banner_line_count > 0) draw_banner();
 }
 
@@ -107,7 +109,7 @@ void show_menu()
     draw_item(menu.menu_choice, true);
     platform::con_set_text_attr(menu_attr());
     if (!book().text_menu)
-        centre_write(1, screen_width, view.screen_rows, menu_attr(),
+        centre_write(layout_column(1), layout_column(platform::screen_columns), view.screen_rows, menu_attr(),
                      " Select with arrow keys, Enter to accept, <C>ancel, Escape or \"Q\" to quit ");
 }
 
@@ -130,7 +132,7 @@ uint8_t moved_choice(uint8_t key, uint8_t m)
 void redraw_resized_menu()
 {
     set_up_screen();
-    fill_area(1, 1, screen_width, view.screen_rows, menu.menu_fg, menu.menu_bg, ' ');
+    fill_area(1, 1, screen_width(), view.screen_rows, menu.menu_fg, menu.menu_bg, ' ');
     show_menu();
 }
 
@@ -153,16 +155,18 @@ void quit_box()
     const uint8_t r = static_cast<uint8_t>(view.screen_rows / 2 - (book().banner_line_count < 3 ? 1 : 0));
     const uint8_t top = static_cast<uint8_t>(r - 1);
     const uint8_t bottom = static_cast<uint8_t>(r + 5);
-    fill_area(21, top, 61, bottom, menu.menu_fg, menu.menu_bg, ' ');
-    draw_frame(21, top, 61, bottom, menu.menu_fg, menu.menu_bg, 2);
-    fast_write(35, static_cast<uint8_t>(r + 2), menu_attr(), "Quit ? (Y/N)");
+    const ScreenColumn left = layout_column(21);
+    const ScreenColumn right = layout_column(61);
+    fill_area(left, top, right, bottom, menu.menu_fg, menu.menu_bg, ' ');
+    draw_frame(left, top, right, bottom, menu.menu_fg, menu.menu_bg, 2);
+    fast_write(layout_column(35), static_cast<uint8_t>(r + 2), menu_attr(), "Quit ? (Y/N)");
     for (;;) {
         const uint8_t key = upper_ascii(read_key());
         if (screen.extended_key) continue;   // only character keys answer
         if (key == 'Q' || key == 'Y') quit_viewer();
         if (key == key_esc || key == 'N') break;
     }
-    fill_area(21, top, 61, bottom, menu.menu_fg, menu.menu_bg, ' ');
+    fill_area(left, top, right, bottom, menu.menu_fg, menu.menu_bg, ' ');
 }
 
 // Shows the menu until the reader accepts an item or cancels.
@@ -187,7 +191,7 @@ void section_menu()
 {
     bright_background(view.adapter_class);
     set_menu_colours();
-    fill_area(1, 1, screen_width, view.screen_rows, menu.menu_fg, menu.menu_bg, ' ');
+    fill_area(1, 1, screen_width(), view.screen_rows, menu.menu_fg, menu.menu_bg, ' ');
     choose_item();
     if (answer_key != answer_cancelled) view.top_line = section_start(menu.menu_choice);
     draw_status_line();

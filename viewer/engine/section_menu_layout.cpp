@@ -3,6 +3,7 @@
 #include "console/display_detection.h"
 #include "console/fills.h"
 #include "console/menu_columns.h"
+#include "console/screen_state.h"
 #include "console/screen_writes.h"
 #include "book/book_sections.h"
 #include "viewer/engine/section_menu.h"
@@ -102,12 +103,24 @@ void compute_layout()
     if (menu.base + first_column_items() >= view.screen_rows) --menu.base;
 }
 
-ItemPosition item_position(uint8_t m)
+namespace {
+
+ItemPosition layout_position(uint8_t m)
 {
     if (menu.layout == 2 && m > menu.a) return {menu.x2, static_cast<uint8_t>(menu.base + m - menu.a)};
     if (menu.layout == 3 && m > menu.k) return {menu.x3, static_cast<uint8_t>(menu.base + m - menu.k)};
     if (menu.layout == 3 && m > menu.j) return {menu.x2, static_cast<uint8_t>(menu.base + m - menu.j)};
     return {menu.x1, static_cast<uint8_t>(menu.base + m)};
+}
+
+} // namespace
+
+// The 80-column layout's place, in the middle of a wider screen.
+ItemPosition item_position(uint8_t m)
+{
+    ItemPosition p = layout_position(m);
+    p.col = static_cast<uint8_t>(layout_column(p.col));
+    return p;
 }
 
 uint8_t item_beside(uint8_t m, bool right)

@@ -9,6 +9,7 @@
 #include "console/screen_writes.h"
 #include "platform/pc.h"
 #include "book/book_sections.h"
+#include "viewer/engine/key_loop.h"
 #include "viewer/engine/view_state.h"
 
 namespace {
@@ -20,9 +21,11 @@ constexpr int output_group_width = 19;
 
 uint8_t status_row() { return view.screen_rows; }
 
-PString<screen_width> right_hand_group()
+using platform::screen_columns;
+
+PString<screen_columns> right_hand_group()
 {
-    PString<screen_width> group{};
+    PString<screen_columns> group{};
     if (book().section_count > 0) {
         group.assign(view.help_available ? " F1, <M>enu, <I>nfo " : "<M>enu, <I>nfo ");
     } else {
@@ -31,21 +34,28 @@ PString<screen_width> right_hand_group()
     return group;
 }
 
+// Laid out for 80 columns; a wider screen has the group at its right edge.
 void draw_title_row()
 {
-    const PString<screen_width> group = right_hand_group();
-    PString<screen_width> row{};
+    const PString<screen_columns> group = right_hand_group();
+    PString<screen_columns> row{};
     row.append(book().status_title);
-    while (row.len < screen_width - group.len) row.push(' ');
+    while (row.len < screen_columns - group.len) row.push(' ');
     row.append(group);
     fast_write(1, 1, view.status_line_attr, row);
+    if (screen_width() > screen_columns) {
+        const ScreenColumn group_col = static_cast<ScreenColumn>(screen_width() - group.len + 1);
+        write_across(static_cast<ScreenColumn>(row.len - group.len + 1), static_cast<ScreenColumn>(group_col - 1), 1,
+                     view.status_line_attr, fill_string(screen_columns, ' '));
+        fast_write(group_col, 1, view.status_line_attr, group);
+    }
 }
 
 void draw_key_hints()
 {
     static const char* const output_groups[] = {"", "<P>rint, ", "<P>rint, <T>o file,"};
     const uint8_t permission = book().output_permission;
-    PString<screen_width> row{};
+    PString<screen_columns> row{};
     row.assign(" L: ");
     row.append(fill_string(10, ' '));
     const uint8_t arrows[] = {up_arrow, '/', down_arrow};
@@ -55,7 +65,9 @@ void draw_key_hints()
     if (permission <= 2) row.append(output_groups[permission]);
     while (row.len < group_start + output_group_width) row.push(' ');
     row.append(" <Q>uit ");
-    centre_write(1, screen_width, status_row(), view.status_line_attr, row);
+    // A wider screen keeps the 80-column row at its left, the colour to its end.
+    if (screen_width() > screen_columns) blank_row(status_row(), view.status_line_attr);
+    centre_write(1, screen_columns, status_row(), view.status_line_attr, row);
 }
 
 // "i p%": the last line on the screen and how far into the book it is.
@@ -128,27 +140,50 @@ void draw_position()
 }
 
 constexpr char key_prompt[] = ".  Press any key.  ";
-static_assert(2 + message_room + sizeof key_prompt - 1 == screen_width);
+static_assert(2 + message_room + sizeof key_prompt - 1 == screen_columns);
+
+namespace {
 
 // Two blanks, the text, the key prompt, and blanks to the end of the row:
 // as much of it as the row holds, and nothing of what it showed before.
-void show_message(Text text)
+void draw_message(Text text)
 {
     const uint8_t row = status_row();
-    fast_write(1, row, view.prompt_attr, char_string(' ', screen_width));
-    const Text shown = text.first(screen_width - 2);
+    blank_row(row, view.prompt_attr);
+    const Text shown = text.first(screen_width() - 2);
     fast_write(3, row, view.prompt_attr, shown);
-    fast_write(static_cast<uint8_t>(3 + shown.length()), row, view.prompt_attr,
-               Text(key_prompt).first(screen_width - 2 - shown.length()));
+    fast_write(static_cast<ScreenColumn>(3 + shown.length()), row, view.prompt_attr,
+               Text(key_prompt).first(screen_width() - 2 - shown.length()));
+}
+
+Text waiting_message;   // the message that waits for its key
+
+void redraw_message()
+{
+    redraw_resized_page();
+    draw_message(waiting_message);
+}
+
+} // namespace
+
+void show_message(Text text)
+{
+    draw_message(text);
+    Redraw under = nullptr;
+    if constexpr (display_resizes) {
+        waiting_message = text;
+        under = swap_resize_redraw(redraw_message);
+    }
     read_key();
+    swap_resize_redraw(under);
     draw_status_line();
 }
 
-void centre_write(uint8_t left, uint8_t right, uint8_t row, uint8_t attr, Text text)
+void centre_write(ScreenColumn left, ScreenColumn right, uint8_t row, uint8_t attr, Text text)
 {
     const int width = right - left + 1;
     const int col = text.len >= width ? left : left + (width - text.len) / 2;
-    fast_write(static_cast<uint8_t>(col), row, attr, text);
+    fast_write(static_cast<ScreenColumn>(col), row, attr, text);
 }
 
 void write_here(Text text)

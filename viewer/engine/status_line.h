@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "common/pstring.h"
+#include "platform/pc.h"
 
 void draw_status_line();
 void draw_position();
@@ -11,6 +12,6 @@ void draw_position();
 // after it; a longer one pushes the prompt off the row.
 void show_message(Text text);
 constexpr int message_room = 59;
-void centre_write(uint8_t left, uint8_t right, uint8_t row, uint8_t attr, Text text);
+void centre_write(platform::ScreenColumn left, platform::ScreenColumn right, uint8_t row, uint8_t attr, Text text);
 void write_here(Text text);
 void use_normal_attr();

@@ -83,7 +83,7 @@ void start_viewer()
     }
     if ((view.mark_attr & 0xF0) == (view.normal_attr & 0xF0)) view.mark_attr = 0x07;
     find_help_file();
-    fill_area(1, 1, screen_width, view.screen_rows, 7, 0, ' ');
+    fill_area(1, 1, screen_width(), view.screen_rows, 7, 0, ' ');
     cursor_off();
     view.top_line = 1;
     recall_place();

@@ -48,13 +48,13 @@ void write_executing(Text name)
 
 void message_at(uint8_t row, Text text)
 {
-    write_centered(1, screen_width, row, 14, 0, text);
+    write_centered(1, screen_width(), row, 14, 0, text);
 }
 
 void report_failure(Text name)
 {
     set_up_screen();
-    fill_area(1, 1, screen_width, view.screen_rows, 7, 0, ' ');
+    fill_area(1, 1, screen_width(), view.screen_rows, 7, 0, ' ');
     if (run_result == platform::dos_no_memory) {
         uint8_t row = message_row;
         for (const char* line : memory_message) {
@@ -84,7 +84,7 @@ void return_after_run(bool no_pause)
     cursor_off();
     if (!no_pause) {
         const auto last_row = static_cast<uint8_t>(platform::con_window_bottom() + 1);
-        centre_write(1, screen_width, last_row, 0x0E, "Press any key to return to text viewer");
+        centre_write(1, screen_width(), last_row, 0x0E, "Press any key to return to text viewer");
         read_key();
     }
     set_up_screen();

@@ -54,7 +54,7 @@ uint16_t next_launch_line(uint16_t line, int step)
 
 void paint_bar(uint16_t line)
 {
-    paint_cells(1, row_of_line(line), is_colour_display() ? 0x30 : 0x70, screen_width);
+    paint_cells(1, row_of_line(line), is_colour_display() ? 0x30 : 0x70, screen_width());
 }
 
 void move_selection(uint16_t& selected, int step)

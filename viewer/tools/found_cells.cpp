@@ -4,8 +4,8 @@
 // cell, a tab takes 8, a phrase its length; the sideways scroll shifts all.
 // A cell is painted only where the page shows that character: the letters a
 // phrase across the left edge shows are painted, while the edge markers, the
-// cleared cells of a phrase that does not fit before column 80 and what lies
-// past column 80 keep their colours.
+// cleared cells of a phrase that does not fit before the last column and what
+// lies past the last column keep their colours.
 #include "viewer/tools/found_cells.h"
 #include "book/phrase_table.h"
 #include "console/screen_state.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int last_column = screen_width;
+int last_column() { return screen_width(); }
 
 // Characters an element gives the line's text without colour codes.
 int text_length(const Element& e)
@@ -64,13 +64,13 @@ void paint_found(uint16_t line, uint8_t row, uint8_t first, uint8_t count)
         col += book().left_margin;
     }
     Element e;
-    while (pos < end && col <= last_column && next_element(cursor, e)) {
+    while (pos < end && col <= last_column() && next_element(cursor, e)) {
         const int length = e.width == 0 ? 0 : text_length(e);
         for (int k = 0; k < length; ++k) {
             const int c = col + k;
-            if (pos + k < first || pos + k >= end || c < 1 || c > last_column) continue;
-            if (screen_char(static_cast<uint8_t>(c), row) == shown_char(e, k))
-                paint_cells(static_cast<uint8_t>(c), row, view.found_attr, 1);
+            if (pos + k < first || pos + k >= end || c < 1 || c > last_column()) continue;
+            if (screen_char(static_cast<ScreenColumn>(c), row) == shown_char(e, k))
+                paint_cells(static_cast<ScreenColumn>(c), row, view.found_attr, 1);
         }
         pos += text_length(e);
         col += e.width;

@@ -121,8 +121,8 @@ void write_help_line(uint8_t row, const String255& line, ToolColours c)
     while (lead < shown.length() && shown[lead] != ':') ++lead;
     if (lead < shown.length()) ++lead;   // up to and including the first colon
     else lead = 0;
-    fast_write(2, row, make_attr(yellow, c.bg), shown.first(lead));
-    fast_write(static_cast<uint8_t>(2 + lead), row, make_attr(c.fg, c.bg),
+    fast_write(layout_column(2), row, make_attr(yellow, c.bg), shown.first(lead));
+    fast_write(layout_column(2 + lead), row, make_attr(c.fg, c.bg),
                Text(shown.chars + lead, static_cast<uint8_t>(shown.length() - lead)));
 }
 
@@ -140,11 +140,12 @@ void show_help_lines(LineReader& r, ToolColours c)
 void show_info()
 {
     const ToolColours c = tool_colours();
-    open_window(8, 6, 72, 20, c.fg, c.bg, frame_single);
+    open_window(layout_column(8), 6, layout_column(72), 20, c.fg, c.bg, frame_single);
     platform::con_set_text_attr(make_attr(c.fg, c.bg));
     const BookHeader& h = book();
     for (int i = 1; i <= h.info_line_count && i <= max_info_lines; ++i)
-        write_centered(10, 70, static_cast<uint8_t>(i + 7), c.fg, c.bg, h.info_lines[i - 1]);
+        write_centered(layout_column(10), layout_column(70), static_cast<uint8_t>(i + 7), c.fg, c.bg,
+                       h.info_lines[i - 1]);
     read_key();
     close_window();
     use_normal_attr();
@@ -167,12 +168,14 @@ void show_help()
     }
     const ToolColours c = tool_colours();
     const uint8_t rows = view.screen_rows;
-    fill_area(1, 1, screen_width, rows, c.fg, c.bg, ' ');
-    draw_frame(1, 1, screen_width, rows, c.fg, c.bg, frame_single);
-    centre_write(1, screen_width, 1, make_attr(yellow, c.bg), " Help ");
+    const ScreenColumn left = layout_column(1);
+    const ScreenColumn right = layout_column(platform::screen_columns);
+    fill_area(1, 1, screen_width(), rows, c.fg, c.bg, ' ');
+    draw_frame(left, 1, right, rows, c.fg, c.bg, frame_single);
+    centre_write(left, right, 1, make_attr(yellow, c.bg), " Help ");
     show_help_lines(reader, c);
     platform::file_close(reader.handle);
-    centre_write(1, screen_width, rows, make_attr(yellow, c.bg), " Press any key ");
+    centre_write(left, right, rows, make_attr(yellow, c.bg), " Press any key ");
     read_key();
     draw_status_line();
     render_page();

@@ -35,7 +35,7 @@ void choose_output_range()
     view.mark_growing = false;
     goto_xy(1, view.screen_rows);
     platform::con_set_text_attr(view.prompt_attr);
-    fast_write(1, view.screen_rows, view.prompt_attr, fill_string(screen_width, ' '));
+    blank_row(view.screen_rows, view.prompt_attr);
     uint8_t key = ask_letter(" <W>hole manuscript, <S>ection, s<C>reen, or <M>arked text? (or Esc) ",
                              view.mark_on ? 'M' : 'S', "\r\x1b" "WSCM");
     answer_key = key == key_esc ? answer_cancelled : 0;

@@ -22,7 +22,14 @@ namespace {
 constexpr uint16_t poll_interval = 80;        // lines between looks at the keyboard
 constexpr uint8_t progress_column = 13;       // inside " Searching (    ) "
 constexpr uint16_t unsuccessful_ms = 1500;
-constexpr uint8_t hit_row_offset = 10;        // a hit stands on the page's eleventh text row
+
+// Text rows above a hit: it stands on the page's eleventh text row on the
+// PC's screens, on its middle one in a terminal window of another size.
+uint16_t hit_row_offset()
+{
+    if (!pc_screen_size(view.screen_rows)) return static_cast<uint16_t>((view.screen_rows - 3) / 2);
+    return 10;
+}
 
 // Where needle first occurs in haystack, from 1; 0 when it does not (an
 // empty needle never does).
@@ -112,7 +119,8 @@ ScanEnd scan(uint16_t start, uint16_t& hit_line, int& hit_position)
 void show_hit(uint16_t line, int position)
 {
     search.next_line = static_cast<uint16_t>(line + 1);
-    view.top_line = line > hit_row_offset ? static_cast<uint16_t>(line - hit_row_offset) : 1;
+    const uint16_t above = hit_row_offset();
+    view.top_line = line > above ? static_cast<uint16_t>(line - above) : 1;
     render_page();
     paint_found(line, static_cast<uint8_t>(line - view.top_line + 2), static_cast<uint8_t>(position - 1),
                 static_cast<uint8_t>(search.search_text.length()));
@@ -126,8 +134,8 @@ void report_miss()
     };
     PString<40> message{};
     message.assign(messages[search.search_repeat][search.search_global]);
-    fast_write(1, view.screen_rows, view.normal_attr, fill_string(screen_width, ' '));
-    write_centered(1, screen_width, view.screen_rows, 14, 0, message);
+    blank_row(view.screen_rows, view.normal_attr);
+    write_centered(1, screen_width(), view.screen_rows, 14, 0, message);
     platform::con_delay(unsuccessful_ms);
 }
 
