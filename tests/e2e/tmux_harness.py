@@ -102,7 +102,8 @@ class Pane:
         self.config = os.path.join(self.dir, "tmux.conf")
         with open(self.config, "w") as f:
             f.write(_CONFIG.format(term=_terminal_type()))
-        variables = {"LANG": "C.UTF-8", "NO_COLOR": ""}
+        # The pane's own cache folder, never the user's.
+        variables = {"LANG": "C.UTF-8", "NO_COLOR": "", "XDG_CACHE_HOME": os.path.join(self.dir, "cache")}
         variables.update(env or {})
         settings = [a for k, v in variables.items() for a in ("-e", "%s=%s" % (k, v))]
         self.tmux("new-session", "-d", "-s", SESSION, "-x", str(width), "-y", str(height),
