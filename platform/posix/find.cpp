@@ -229,14 +229,14 @@ uint16_t find_one_name(const std::string& path, const struct stat& dir_stat, con
 uint16_t find_remembered(const std::string& path, const struct stat& dir_stat, const std::string& pattern,
                          uint8_t attr, FindData* found)
 {
-    std::string name;
-    if (posix::recalled(dir_stat, pattern, attr, &name)) {
-        if (name.empty()) return dos_no_more_files;
+    const char* name;
+    if (posix::recalled(dir_stat, pattern.c_str(), attr, &name)) {
+        if (*name == 0) return dos_no_more_files;
         if (found_by_name(path, {name}, attr, found)) return dos_ok;
     }
     const uint16_t result = find_one_name(path, dir_stat, pattern, attr, found);
     if (result == dos_ok || result == dos_no_more_files)
-        posix::remember(dir_stat, pattern, attr, result == dos_ok ? found->name : nullptr);
+        posix::remember(dir_stat, pattern.c_str(), attr, result == dos_ok ? found->name : nullptr);
     return result;
 }
 
