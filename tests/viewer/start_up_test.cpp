@@ -77,9 +77,13 @@ class RememberedHelpSearch : public HelpSearch {
 protected:
     fs::path cache_file() const { return root / "cache" / "bookview" / "help-search"; }
 
+    // Its nanoseconds as now's: a folder made after another one was removed
+    // may take its inode, and must not take its times too.
     static void settle(const fs::path& dir, time_t seconds_ago = 10)
     {
-        const timespec times[2] = {{0, UTIME_OMIT}, {time(nullptr) - seconds_ago, 0}};
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        const timespec times[2] = {{0, UTIME_OMIT}, {now.tv_sec - seconds_ago, now.tv_nsec}};
         ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
     }
 
