@@ -96,13 +96,15 @@ bool known_missing(const struct stat& dir, const std::string& name)
     return false;
 }
 
-// Only a directory unchanged for a while: a change made later gives it
-// another change time, however coarse the file system's clock.
+bool settled_before(const struct stat& dir, time_t moment)
+{
+    return moment - dir.st_mtim.tv_sec >= 2;
+}
+
+// Only a directory unchanged for a while.
 void note_missing(const struct stat& dir, const std::string& name)
 {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    if (now.tv_sec - dir.st_mtim.tv_sec < 2) return;
+    if (!settled_before(dir, time(nullptr))) return;
     misses[next_miss] = {dir.st_dev, dir.st_ino, dir.st_mtim, in_capitals(name)};
     next_miss = (next_miss + 1) % kept_misses;
 }

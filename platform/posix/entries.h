@@ -32,6 +32,10 @@ std::vector<std::string> usual_spellings(const std::string& name);
 // looked in again, is not read again for it.
 bool known_missing(const struct stat& dir, const std::string& name);
 void note_missing(const struct stat& dir, const std::string& name);
+// A directory last modified two seconds or more before moment, a time of
+// the real-time clock: a change made after moment gives it another
+// modification time, however coarse the file system's clock.
+bool settled_before(const struct stat& dir, time_t moment);
 
 // Read-only is a missing user write bit, hidden a name that starts with a dot
 // ("." and ".." excepted), directory the file type. System, volume and

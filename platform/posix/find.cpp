@@ -28,6 +28,7 @@
 #include "platform/host.h"
 #include "platform/posix/entries.h"
 #include "platform/posix/errors.h"
+#include "platform/posix/remembered.h"
 
 namespace platform {
 
@@ -195,6 +196,50 @@ uint16_t next_entry(Search& s, FindData* found)
     return dos_no_more_files;
 }
 
+// A search of the directory at path for the entries the pattern matches.
+uint16_t open_search(const std::string& path, const std::string& pattern, uint8_t attr, FindData* found)
+{
+    DIR* d = opendir(path.c_str());
+    if (d == nullptr) return errno == ENOENT ? uint16_t(dos_path_not_found) : posix::dos_error(errno);
+
+    const int slot = take_slot();
+    Search& s = searches[slot];
+    s = {d, pattern, attr, next_serial};
+    next_serial = next_serial % last_serial + 1;
+    found->search = s.serial << slot_bits | slot;
+    return next_entry(s, found);
+}
+
+// One name in a directory that is there: by its likely spellings, by every
+// spelling or by reading the directory, whichever is cheapest.
+uint16_t find_one_name(const std::string& path, const struct stat& dir_stat, const std::string& pattern,
+                       uint8_t attr, FindData* found)
+{
+    if (posix::known_missing(dir_stat, pattern)) return dos_no_more_files;
+    const std::vector<std::string> first = first_spellings(pattern);
+    if (found_by_name(path, first, attr, found)) return dos_ok;
+    bool tried = false;
+    if (found_in_every_case(path, dir_stat, first, attr, found, &tried)) return dos_ok;
+    const uint16_t result = tried ? uint16_t(dos_no_more_files) : open_search(path, pattern, attr, found);
+    if (result == dos_no_more_files) posix::note_missing(dir_stat, pattern);
+    return result;
+}
+
+// What a former run found there, where it holds still; else searched.
+uint16_t find_remembered(const std::string& path, const struct stat& dir_stat, const std::string& pattern,
+                         uint8_t attr, FindData* found)
+{
+    const char* name;
+    if (posix::recalled(dir_stat, pattern.c_str(), attr, &name)) {
+        if (*name == 0) return dos_no_more_files;
+        if (found_by_name(path, {name}, attr, found)) return dos_ok;
+    }
+    const uint16_t result = find_one_name(path, dir_stat, pattern, attr, found);
+    if (result == dos_ok || result == dos_no_more_files)
+        posix::remember(dir_stat, pattern.c_str(), attr, result == dos_ok ? found->name : nullptr);
+    return result;
+}
+
 } // namespace
 
 uint16_t find_first(const char* mask, uint8_t attr, FindData* found)
@@ -211,29 +256,8 @@ uint16_t find_first(const char* mask, uint8_t attr, FindData* found)
         dir_known = stat(path.c_str(), &dir_stat) == 0;
         if (!dir_known && errno == ENOENT) return dos_path_not_found;
     }
-    const bool one_name = !has_wildcards(pattern);
-    if (one_name && dir_known) {
-        if (posix::known_missing(dir_stat, pattern)) return dos_no_more_files;
-        const std::vector<std::string> first = first_spellings(pattern);
-        if (found_by_name(path, first, attr, found)) return dos_ok;
-        bool tried = false;
-        if (found_in_every_case(path, dir_stat, first, attr, found, &tried)) return dos_ok;
-        if (tried) {
-            posix::note_missing(dir_stat, pattern);
-            return dos_no_more_files;
-        }
-    }
-    DIR* d = opendir(path.c_str());
-    if (d == nullptr) return errno == ENOENT ? uint16_t(dos_path_not_found) : posix::dos_error(errno);
-
-    const int slot = take_slot();
-    Search& s = searches[slot];
-    s = {d, pattern, attr, next_serial};
-    next_serial = next_serial % last_serial + 1;
-    found->search = s.serial << slot_bits | slot;
-    const uint16_t result = next_entry(s, found);
-    if (one_name && dir_known && result == dos_no_more_files) posix::note_missing(dir_stat, pattern);
-    return result;
+    if (!has_wildcards(pattern) && dir_known) return find_remembered(path, dir_stat, pattern, attr, found);
+    return open_search(path, pattern, attr, found);
 }
 
 uint16_t find_next(FindData* found)

@@ -9,6 +9,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.dont_write_bytecode = True   # keep the source tree clean
@@ -74,6 +75,35 @@ class Help(unittest.TestCase):
             pane.send("h")
             pane.wait_for(MISSING.rstrip())
             self.assertEqual(pane.lines()[24], MISSING.rstrip())
+
+    def test_path_folders_changed_since_the_last_start(self):
+        """A book copied where nothing is installed: what the PATH holds is
+        remembered between starts, and a help file added to or removed from
+        a PATH folder since shows at the next start."""
+        book = os.path.join(self.dir, "book")
+        shutil.copy(os.path.join(BUILD, "bookview"), book)
+        folder = os.path.join(self.dir, "bin")
+        os.mkdir(folder)
+        cache = os.path.join(self.dir, "cache")
+        past = lambda seconds: os.utime(folder, (time.time() - seconds,) * 2)
+
+        def title_row():
+            command = "cd '%s' && PATH='%s':/usr/bin:/bin exec '%s'" % (self.dir, folder, book)
+            with Pane("sh -c \"%s\"" % command, 80, 25, env={"XDG_CACHE_HOME": cache}) as pane:
+                pane.wait_for("Select with arrow keys")
+                pane.send("Enter")
+                pane.wait_for("<F>ind")
+                return pane.lines()[0]
+
+        past(10)
+        self.assertNotIn(" F1, ", title_row())
+        self.assertTrue(os.path.isfile(os.path.join(cache, "bookview", "help-search")))
+        shutil.copy(os.path.join(SOURCE, "examples", "HELP.DOC"), os.path.join(folder, "help.doc"))
+        past(5)
+        self.assertIn(" F1, <M>enu, <I>nfo", title_row())
+        os.remove(os.path.join(folder, "help.doc"))
+        past(3)
+        self.assertNotIn(" F1, ", title_row())
 
 
 if __name__ == "__main__":

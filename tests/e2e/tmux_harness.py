@@ -102,9 +102,11 @@ class Pane:
         self.config = os.path.join(self.dir, "tmux.conf")
         with open(self.config, "w") as f:
             f.write(_CONFIG.format(term=_terminal_type()))
-        # The viewer keeps its state under the pane's folder, never in the
-        # user's home; a test that reopens a book gives its own folder.
-        variables = {"LANG": "C.UTF-8", "NO_COLOR": "", "XDG_STATE_HOME": os.path.join(self.dir, "state")}
+        # The viewer keeps its state and its cache under the pane's folder,
+        # never in the user's home; a test that reopens a book gives its own
+        # state folder.
+        variables = {"LANG": "C.UTF-8", "NO_COLOR": "", "XDG_STATE_HOME": os.path.join(self.dir, "state"),
+                     "XDG_CACHE_HOME": os.path.join(self.dir, "cache")}
         variables.update(env or {})
         settings = [a for k, v in variables.items() for a in ("-e", "%s=%s" % (k, v))]
         self.tmux("new-session", "-d", "-s", SESSION, "-x", str(width), "-y", str(height),

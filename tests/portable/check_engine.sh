@@ -17,7 +17,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 flags="-m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie -std=c++20 -Wall -Wextra"
 allowed_system='^(cstdint|cstddef|climits|limits|type_traits|new|concepts|compare|bit|initializer_list|cstdarg)$'
-allowed_platform='^platform/(pc|host|exit|memory|keys|exec|printer|ems|arena|book|data_files|reading_state|terminal_input)\.h$'
+allowed_platform='^platform/(pc|host|exit|memory|keys|exec|printer|ems|arena|book|data_files|reading_state|terminal_input|remembered_searches)\.h$'
 
 # Who may include whom: the project headers each folder may include besides
 # the platform interface (platform/*.h, open to all): its own layer and

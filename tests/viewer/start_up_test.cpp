@@ -2,10 +2,13 @@
 // section names padded to one width, and the screen given back at the end.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include "platform/host.h"
 #include "platform/pc.h"
 #include "platform/pc/model.h"
@@ -20,8 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch directory made the current one, with PATH set by the test;
-// both are put back afterwards.
+// A scratch directory made the current one, with PATH set by the test and
+// the cache in it; all are put back afterwards.
 class HelpSearch : public testing::Test {
 protected:
     void SetUp() override
@@ -29,15 +32,19 @@ protected:
         old_cwd = fs::current_path();
         const char* p = std::getenv("PATH");
         old_path = p ? p : "";
+        const char* c = std::getenv("XDG_CACHE_HOME");
+        old_cache = c ? c : "";
         char name[] = "/tmp/viewer_help_XXXXXX";
         root = mkdtemp(name);
         fs::create_directories(root / "here");
         fs::current_path(root / "here");
+        setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
     }
     void TearDown() override
     {
         fs::current_path(old_cwd);
         setenv("PATH", old_path.c_str(), 1);
+        setenv("XDG_CACHE_HOME", old_cache.c_str(), 1);
         platform::posix::installed_places.count = 0;
         fs::remove_all(root);
     }
@@ -60,8 +67,168 @@ protected:
 
     fs::path old_cwd;
     std::string old_path;
+    std::string old_cache;
     fs::path root;
 };
+
+// The remembered searches: the cache file, and folders last changed long
+// enough ago to be remembered.
+class RememberedHelpSearch : public HelpSearch {
+protected:
+    fs::path cache_file() const { return root / "cache" / "bookview" / "help-search"; }
+
+    // Its nanoseconds as now's: a folder made after another one was removed
+    // may take its inode, and must not take its times too.
+    static void settle(const fs::path& dir, time_t seconds_ago = 10)
+    {
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        const timespec times[2] = {{0, UTIME_OMIT}, {now.tv_sec - seconds_ago, now.tv_nsec}};
+        ASSERT_EQ(utimensat(AT_FDCWD, dir.c_str(), times, 0), 0);
+    }
+
+    // The cache's line for dir, saying the search found name there.
+    static std::string cache_line(const fs::path& dir, time_t made, const std::string& name,
+                                  long modified_ns_off = 0, ino_t inode_off = 0)
+    {
+        struct stat st;
+        EXPECT_EQ(stat(dir.c_str(), &st), 0);
+        return std::to_string(st.st_dev) + " " + std::to_string(st.st_ino + inode_off) + " " +
+               std::to_string(st.st_mtim.tv_sec) + " " + std::to_string(st.st_mtim.tv_nsec + modified_ns_off) + " " +
+               std::to_string(st.st_ctim.tv_sec) + " " + std::to_string(st.st_ctim.tv_nsec) + " " +
+               std::to_string(made) + " 0 HELP.DOC\t" + name + "\n";
+    }
+
+    void write_cache(const std::string& text)
+    {
+        fs::create_directories(cache_file().parent_path());
+        fs::remove(cache_file());
+        std::ofstream(cache_file(), std::ios::binary) << text;
+    }
+};
+
+constexpr char format_line[] = "bookview searched folders 1\n";
+
+// A start after a cached one sees every change to the folders since.
+TEST_F(RememberedHelpSearch, ChangesSinceTheLastStartAreSeen)
+{
+    struct Case {
+        const char* change;
+        std::function<void(const fs::path& a, const fs::path& b)> make;
+        std::string shown;   // under the case's folder
+    };
+    const Case cases[] = {
+        {"added before", [](const fs::path& a, const fs::path&) { std::ofstream(a / "HELP.DOC") << "x"; }, "a/HELP.DOC"},
+        {"renamed in its folder", [](const fs::path&, const fs::path& b) { fs::rename(b / "help.doc", b / "HELP.DOC"); },
+         "b/HELP.DOC"},
+        {"renamed away", [](const fs::path&, const fs::path& b) { fs::rename(b / "help.doc", b / "help.txt"); }, ""},
+        {"removed", [](const fs::path&, const fs::path& b) { fs::remove(b / "help.doc"); }, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const fs::path at = root / std::to_string(n++), a = at / "a", b = at / "b";
+        fs::create_directories(a);
+        make_file(b / "help.doc");
+        settle(a);
+        settle(b);
+        const std::string path = a.string() + ":" + b.string();
+        ASSERT_EQ(found_with_path(path), (b / "help.doc").string());
+        ASSERT_TRUE(fs::exists(cache_file()));
+        c.make(a, b);
+        settle(a, 5);   // as if the change were older than the clock's grain
+        settle(b, 5);
+        EXPECT_EQ(found_with_path(path), c.shown.empty() ? "" : (at / c.shown).string());
+    }
+}
+
+// An answer is taken only for a folder of that identity and times, and
+// only when it had not changed for a while when it was searched: a change
+// within the clock's grain would leave its times as they were.
+TEST_F(RememberedHelpSearch, TrustedOnlyForTheSameFolderSettledWhenSearched)
+{
+    const fs::path b = root / "b";
+    make_file(b / "HELP.DOC");
+    settle(b);
+    struct stat st;
+    ASSERT_EQ(stat(b.c_str(), &st), 0);
+    struct Case {
+        const char* what;
+        std::string line;   // saying b holds no help file
+        bool trusted;
+    };
+    const Case cases[] = {
+        {"settled", cache_line(b, time(nullptr), ""), true},
+        {"searched within two seconds of its change", cache_line(b, st.st_mtim.tv_sec + 1, ""), false},
+        {"modified since", cache_line(b, time(nullptr), "", 1), false},
+        {"another folder", cache_line(b, time(nullptr), "", 0, 1), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write_cache(format_line + c.line);
+        EXPECT_EQ(found_with_path(b.string()), c.trusted ? "" : (b / "HELP.DOC").string());
+    }
+}
+
+// A cache file that is not wholly sound, or not the user's own, is not
+// read at all; a pipe in its place does not hold up the start.
+TEST_F(RememberedHelpSearch, DamagedOrForeignCacheIsIgnored)
+{
+    const fs::path b = root / "b";
+    make_file(b / "HELP.DOC");
+    settle(b);
+    const std::string hiding = cache_line(b, time(nullptr), "");   // trusted, were it read
+    std::string huge = format_line;
+    while (huge.size() < 40000) huge += hiding;
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"another format", [&] { write_cache("bookview searched folders 2\n" + hiding); }},
+        {"a damaged line after it", [&] { write_cache(format_line + hiding + "12 x\tHELP.DOC\n"); }},
+        {"a name the search cannot find",
+         [&] { write_cache(format_line + hiding + cache_line(root, time(nullptr), "HELP.TXT")); }},
+        {"cut short", [&] { write_cache(format_line + hiding.substr(0, hiding.size() - 1)); }},
+        {"huge", [&] { write_cache(huge); }},
+        {"another user's",
+         [&] {
+             write_cache(format_line + hiding);
+             if (chown(cache_file().c_str(), geteuid() + 1, getegid()) != 0)   // not root: only as a link
+                 fs::rename(cache_file(), root / "kept");
+         }},
+        {"a link to it",
+         [&] {
+             write_cache(format_line + hiding);
+             fs::rename(cache_file(), root / "linked");
+             fs::create_symlink(root / "linked", cache_file());
+         }},
+        {"a pipe",
+         [&] {
+             write_cache("");
+             fs::remove(cache_file());
+             ASSERT_EQ(mkfifo(cache_file().c_str(), 0600), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.plant();
+        EXPECT_EQ(found_with_path(b.string()), (b / "HELP.DOC").string());
+    }
+}
+
+// Where no cache can be written, every start searches and answers alike.
+TEST_F(RememberedHelpSearch, UnwritableCacheChangesNothing)
+{
+    make_file(root / "not-a-folder");
+    setenv("XDG_CACHE_HOME", (root / "not-a-folder").c_str(), 1);
+    const fs::path b = root / "b";
+    fs::create_directories(b);
+    settle(b);
+    EXPECT_EQ(found_with_path(b.string()), "");
+    make_file(b / "HELP.DOC");
+    EXPECT_EQ(found_with_path(b.string()), (b / "HELP.DOC").string());
+}
 
 TEST_F(HelpSearch, CurrentDirectoryFirst)
 {
