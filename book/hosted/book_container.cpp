@@ -6,6 +6,7 @@
 #include "book/book_check.h"
 #include "book/crc32.h"
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -178,6 +179,18 @@ std::string read_image(const uint8_t* data, size_t size, StoredBook& book)
 namespace {
 
 #if defined(__x86_64__)
+// Asked of the processor once, by the one question that tells: the compiler's
+// own feature test asks a dozen at the start of every program that links it,
+// each a trip to the hypervisor on a virtual machine.
+bool has_clmul()
+{
+    static const bool has = [] {
+        unsigned a, b, c, d;
+        return __get_cpuid(1, &a, &b, &c, &d) != 0 && (c & bit_PCLMUL) != 0;
+    }();
+    return has;
+}
+
 #define WITH_CLMUL [[gnu::target("pclmul")]]
 inline __m128i load(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 
@@ -257,7 +270,7 @@ MADE_FOR_SPEED uint32_t crc32_update(uint32_t crc, const uint8_t* data, size_t s
 {
     size_t i = 0;
 #if defined(__x86_64__)
-    if (size >= 64 && __builtin_cpu_supports("pclmul")) {
+    if (size >= 64 && has_clmul()) {
         i = size & ~size_t{15};
         crc = crc32_folded(crc, data, i);
     }
