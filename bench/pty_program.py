@@ -101,7 +101,7 @@ class PtyProgram:
             os.write(self.fd, data)
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            self.read_for(0.05)
+            self.read_for(0.01)
             pid, status, usage = os.wait4(self.pid, os.WNOHANG)
             if pid == self.pid:
                 os.close(self.fd)

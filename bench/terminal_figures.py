@@ -45,8 +45,8 @@ LINES = 16800
 WIDTH = 41          # 650 KB of text, lines of 38 characters on average
 LAST = "zz last line of the book"
 ABSENT = "quixotic zephyr"
-PRESSES = 20
-QUIET = 0.025        # an answer is over when nothing came for this long
+PRESSES = 16
+QUIET = 0.02        # an answer is over when nothing came for this long
 JUMPS = 4           # End and Home pairs
 IDLE = 1.0          # seconds of waiting for a key
 LAUNCHES = 5
@@ -136,7 +136,7 @@ class Program:
     def start(self, size=(80, 25), path=None):
         env = dict(self.env, PATH=path) if path else self.env
         program = PtyProgram(self.argv, env=env, cols=size[0], rows=size[1])
-        program.settle(quiet=0.1)
+        program.settle(quiet=0.05)
         return program
 
 
