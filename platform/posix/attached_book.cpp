@@ -65,16 +65,15 @@ bool read_at(int fd, uint8_t* to, size_t size, off_t at)
     return true;
 }
 
-// The CRC of size bytes of the file from start.
-uint32_t file_crc(const char* path, int fd, off_t start, size_t size)
+// The CRC of size bytes of the file from start, read in pieces into room.
+uint32_t file_crc(const char* path, int fd, off_t start, size_t size, uint8_t* room, size_t room_size)
 {
-    uint8_t piece[16384];
     uint32_t crc = crc32_start;
     for (size_t done = 0; done < size;) {
-        const size_t count = std::min(size - done, sizeof piece);
-        if (!read_at(fd, piece, count, start + static_cast<off_t>(done)))
+        const size_t count = std::min(size - done, room_size);
+        if (!read_at(fd, room, count, start + static_cast<off_t>(done)))
             refuse(path, "cannot read its own file: ", std::strerror(errno));
-        crc = crc32_update(crc, piece, count);
+        crc = crc32_update(crc, room, count);
         done += count;
     }
     return crc32_end(crc);
@@ -110,11 +109,13 @@ BookParts attached_book()
     if (found.state != Attached::present) refuse(path, attached_problem(found.state));
     const size_t size = found.image_size;
     const off_t image_start = static_cast<off_t>(found.image_start);
-    if (file_crc(path, fd, image_start, size) != found.crc) refuse(path, attached_fault::damaged);
     if (arena_region() == nullptr) refuse_for_memory(path);
-    // The arena is empty yet: a header fits.
+    // The arena is empty yet: a header fits. Its room holds the pieces the
+    // checksum is taken over first.
     auto* header = static_cast<BookHeader*>(arena_claim(sizeof(BookHeader)));
     if (header == nullptr) refuse_for_memory(path);
+    if (file_crc(path, fd, image_start, size, reinterpret_cast<uint8_t*>(header), sizeof(BookHeader)) != found.crc)
+        refuse(path, attached_fault::damaged);
     const auto read_or_refuse = [&](uint8_t* to, size_t count, size_t at) {
         if (!read_at(fd, to, count, image_start + static_cast<off_t>(at)))
             refuse(path, "cannot read its own file: ", std::strerror(errno));
