@@ -214,14 +214,18 @@ WITH_CLMUL uint32_t crc32_folded(uint32_t crc, const uint8_t* data, size_t size)
     const __m128i barrett = _mm_set_epi64x(0x1f7011641, 0x1db710641);
     const __m128i low_32 = _mm_setr_epi32(-1, 0, -1, 0);
 
-    __m128i lane[4];
-    for (int k = 0; k < 4; ++k) lane[k] = load(data + 16 * k);
-    lane[0] = _mm_xor_si128(lane[0], _mm_cvtsi32_si128(static_cast<int>(crc)));
+    // Four lanes by name, not an array: a build made for size keeps an
+    // array in memory, and each fold would wait for the last one's store.
+    __m128i a = _mm_xor_si128(load(data), _mm_cvtsi32_si128(static_cast<int>(crc)));
+    __m128i b = load(data + 16), c = load(data + 32), d = load(data + 48);
     size_t at = 64;
-    for (; at + 64 <= size; at += 64)
-        for (int k = 0; k < 4; ++k) lane[k] = fold(lane[k], by_four, load(data + at + 16 * k));
-    __m128i x = lane[0];
-    for (int k = 1; k < 4; ++k) x = fold(x, by_one, lane[k]);
+    for (; at + 64 <= size; at += 64) {
+        a = fold(a, by_four, load(data + at));
+        b = fold(b, by_four, load(data + at + 16));
+        c = fold(c, by_four, load(data + at + 32));
+        d = fold(d, by_four, load(data + at + 48));
+    }
+    __m128i x = fold(fold(fold(a, by_one, b), by_one, c), by_one, d);
     for (; at < size; at += 16) x = fold(x, by_one, load(data + at));
 
     // 128 bits to 64, to 32.
