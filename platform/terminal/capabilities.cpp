@@ -116,11 +116,13 @@ Capabilities terminal_capabilities()
 // Plain bytes with no constructor, so that the table takes memory only where
 // it is used.
 namespace {
-constexpr size_t kept_length = 31;   // templates and results up to this long are kept
+// Templates and results up to these lengths are kept (the colours' templates
+// run to some 70 bytes, the results to a few).
+constexpr size_t kept_template = 127, kept_text = 31;
 struct Formatted {
     int p1, p2;
     uint8_t cap_length, text_length;   // cap_length 0: nothing kept
-    char cap[kept_length], text[kept_length];
+    char cap[kept_template], text[kept_text];
 };
 // Four results for each of 128 keys' remainders, the oldest replaced.
 constexpr unsigned sets = 128, ways = 4;
@@ -134,11 +136,11 @@ bool holds(const Formatted& f, const std::string& cap, int p1, int p2)
 
 void keep(Formatted& f, const std::string& cap, int p1, int p2, const std::string& text)
 {
-    if (cap.size() > kept_length || text.size() > kept_length) return;
+    if (cap.size() > kept_template || text.size() > kept_text) return;
     f.p1 = p1;
     f.p2 = p2;
-    f.cap_length = static_cast<uint8_t>(cap.copy(f.cap, kept_length));
-    f.text_length = static_cast<uint8_t>(text.copy(f.text, kept_length));
+    f.cap_length = static_cast<uint8_t>(cap.copy(f.cap, kept_template));
+    f.text_length = static_cast<uint8_t>(text.copy(f.text, kept_text));
 }
 
 // The usual templates, of plain text and decimal parameters ("%p1%d",
