@@ -3,8 +3,11 @@ comparison program measured the same way in the same run, and with its
 goal: whole processes against whole processes, medians of several rounds
 with their minimum and maximum (a warm-up round not counted).
 
-  terminal_figures  CPU, latency and bytes per Down, CPU for start and
-                    quit, launches, memory (less), at 80x25 and 80x50
+  terminal_figures  CPU, latency and bytes per Down and PgDn at 80x25 and
+                    80x50, CPU and bytes per Down at 132x42 and 200x60, End,
+                    Home, a search hit and miss, idle CPU, CPU for start and
+                    quit and the wall time to the first page on two PATHs,
+                    launches, memory (less)
   engine size       the bare engine's file (its goal: 150 KB)
   pack_bench        packed size of five families of English the phrase
                     table was not made from (gzip -9 and xz -9); the time
