@@ -3,8 +3,11 @@ comparison program measured the same way in the same run, and with its
 goal: whole processes against whole processes, medians of several rounds
 with their minimum and maximum (a warm-up round not counted).
 
-  terminal_figures  CPU, latency and bytes per Down, CPU for start and
-                    quit, launches, memory (less), at 80x25 and 80x50
+  terminal_figures  CPU, latency and bytes per Down and PgDn at 80x25 and
+                    80x50, CPU and bytes per Down at 132x42 and 200x60, End,
+                    Home, a search hit and miss, idle CPU, CPU for start and
+                    quit and the wall time to the first page on two PATHs,
+                    launches, memory (less)
   engine size       the bare engine's file (its goal: 150 KB)
   pack_bench        packed size of five families of English the phrase
                     table was not made from (gzip -9 and xz -9); the time
@@ -20,7 +23,8 @@ with their minimum and maximum (a warm-up round not counted).
                     the goals at 3000), the book file's bytes read at start
                     and the swap file's bytes written for a child
 
-Usage: bench_table.py BUILD_DIR [ROUNDS]   (ROUNDS defaults to 5)
+Usage: bench_table.py BUILD_DIR [ROUNDS [DOS_ROUNDS]]   (9 and 3 by default:
+the DOS figures, in emulated time, vary little and take long)
 """
 import os
 import statistics
@@ -46,9 +50,11 @@ def spread(values, digits=2):
 
 
 def verdict(check, ours, theirs):
+    """Met or not, with the ratio to the comparison where it has one."""
     if check is None:
         return ""
-    return "met" if check(ours, theirs) else "NOT MET"
+    ratio = " (%.2f x)" % (ours / theirs) if theirs else ""
+    return ("met" if check(ours, theirs) else "NOT MET") + ratio
 
 
 def process_ms(argv, runs):
@@ -68,10 +74,10 @@ def terminal_table(build, rounds):
         for n in range(rounds + 1):
             print("terminal round %d of %d%s" % (n, rounds, " (warm-up)" if n == 0 else ""),
                   file=sys.stderr, flush=True)
-            one = terminal_figures.one_round(files)
+            one = terminal_figures.one_round(files, less_first=n % 2 == 0)
             if n > 0:
                 results.append(one)
-    for key, name, unit, other, goal, check in terminal_figures.table_rows(files):
+    for key, name, unit, other, goal, check in terminal_figures.table_rows():
         ours = [r[key][0] for r in results]
         theirs = [r[key][1] for r in results]
         # Figures under a millisecond (per key) get a third digit, so that a
@@ -139,17 +145,22 @@ def dos_speed_table(build, rounds):
 
 def main():
     build = os.path.abspath(sys.argv[1])
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 9
+    dos_rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
     print(LINE % ("figure", "unit", "bookview", "compared", "comparison", "goal", ""))
     print("-" * 144)
     lines, blocks = terminal_table(build, rounds)
     packing_table(build, rounds)
     dos_table(build)
     dos_launch_table(build)
-    dos_speed_table(build, rounds)
-    print("Medians [min-max] of %d rounds after a warm-up; the book has %d lines in %d blocks; "
-          "per Down the mean of %d presses; a start the median of %d." %
-          (rounds, lines, blocks, terminal_figures.PRESSES, terminal_figures.STARTS))
+    if dos_rounds > 0:
+        dos_speed_table(build, dos_rounds)
+    print("Medians [min-max] of %d rounds after a warm-up (the DOS times of %d), the viewer and less "
+          "one after the other, which first alternating; the book has %d lines in %d blocks; per key the "
+          "mean of %d presses; a start the median of %d; load average at the end %.2f." %
+          (rounds, dos_rounds, lines, blocks, terminal_figures.PRESSES, terminal_figures.STARTS,
+           os.getloadavg()[0]))
+    print("The 12-folder PATH: " + terminal_figures.long_path())
 
 
 if __name__ == "__main__":

@@ -81,13 +81,27 @@ class PtyProgram:
     def send(self, data):
         os.write(self.fd, data)
 
+    def cpu_ns(self):
+        """The CPU the program has used so far, in nanoseconds (the
+        scheduler's own account, far finer than the rusage's ticks)."""
+        with open("/proc/%d/schedstat" % self.pid) as f:
+            return int(f.read().split()[0])
+
+    def timed(self, data, quiet):
+        """Sends a key and reads its answer: (CPU in ms, ms from the key to
+        the last byte of the answer, bytes of the answer)."""
+        cpu = self.cpu_ns()
+        sent, before = self.answer(data, quiet)
+        last = self.last_output if self.written > before else sent
+        return (self.cpu_ns() - cpu) / 1e6, (last - sent) * 1000, self.written - before
+
     def finish(self, data=b"", timeout=10.0):
         """Sends the last keys and collects the program: (exit status, rusage)."""
         if data:
             os.write(self.fd, data)
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            self.read_for(0.05)
+            self.read_for(0.01)
             pid, status, usage = os.wait4(self.pid, os.WNOHANG)
             if pid == self.pid:
                 os.close(self.fd)

@@ -1,10 +1,12 @@
 // Book images in hosted memory: layout, file form, structure check, attachment.
 #include "book/hosted/book_container.h"
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include "book/book_check.h"
 #include "book/crc32.h"
 #if defined(__x86_64__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -30,9 +32,10 @@ void put_long(std::vector<uint8_t>& out, uint32_t value)
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// The shared check's fault as a message.
+// The shared check's fault as a message; none for a sound image.
 std::string text_of(const BookFault& fault)
 {
+    if (fault.text == nullptr) return "";
     char text[96];
     format_fault(fault, text, sizeof text);
     return text;
@@ -101,8 +104,7 @@ std::string check_book(const StoredBook& book)
         shapes[k] = {static_cast<uint32_t>(block.size()), block.empty() ? uint8_t{0} : block.back()};
     }
     const int counted = stored > max_blocks ? max_blocks + 1 : static_cast<int>(stored);
-    const BookFault fault = check_book_structure(*book.header, shapes, counted);
-    return fault.text == nullptr ? "" : text_of(fault);
+    return text_of(check_book_structure(*book.header, shapes, counted));
 }
 
 std::vector<uint8_t> image_bytes(const StoredBook& book)
@@ -116,48 +118,52 @@ std::vector<uint8_t> image_bytes(const StoredBook& book)
     return out;
 }
 
-std::string locate_blocks(const uint8_t* data, size_t size, ImageBlocks& found)
+namespace {
+
+BookFault find_blocks(size_t size, const ImageByte& byte, ImageBlocks& found)
 {
     found = {};
-    if (size < sizeof(BookHeader)) return book_fault::too_short;
+    if (size < sizeof(BookHeader)) return {book_fault::too_short, {0, 0}};
     size_t pos = sizeof(BookHeader);
-    const int count = reinterpret_cast<const BookHeader*>(data)->block_count;
-    if (count < 1 || count > max_blocks) return book_fault::block_count;
+    const int count = byte(offsetof(BookHeader, block_count));
+    if (count < 1 || count > max_blocks) return {book_fault::block_count, {0, 0}};
     for (int k = 0; k < count; ++k) {
         const uint32_t number = static_cast<uint32_t>(k + 1);
-        if (size - pos < 2) return text_of({book_fault::block_missing, {number, 0}});
-        const size_t block_size = data[pos] | (data[pos + 1] << 8);
+        if (size - pos < 2) return {book_fault::block_missing, {number, 0}};
+        const size_t block_size = byte(pos) | (byte(pos + 1) << 8);
         pos += 2;
-        if (size - pos < block_size) return text_of({book_fault::block_cut_short, {number, 0}});
-        found.start[k] = data + pos;
+        if (size - pos < block_size) return {book_fault::block_cut_short, {number, 0}};
+        found.offset[k] = pos;
         found.size[k] = static_cast<uint32_t>(block_size);
         pos += block_size;
     }
-    if (pos != size) return book_fault::trailing_bytes;
+    if (pos != size) return {book_fault::trailing_bytes, {0, 0}};
     found.count = count;
-    return "";
+    return {nullptr, {0, 0}};
 }
 
-std::string check_image(const uint8_t* data, size_t size, ImageBlocks& found)
+} // namespace
+
+BookFault image_fault(const BookHeader& header, size_t size, const ImageByte& byte, ImageBlocks& found)
 {
-    std::string problem = locate_blocks(data, size, found);
-    if (!problem.empty()) return problem;
+    const BookFault layout = find_blocks(size, byte, found);
+    if (layout.text != nullptr) return layout;
     BlockShape shapes[max_blocks];
     for (int k = 0; k < found.count; ++k)
-        shapes[k] = {found.size[k], found.size[k] == 0 ? uint8_t{0} : found.start[k][found.size[k] - 1]};
-    BookHeader header;
-    std::memcpy(&header, data, sizeof header);
-    const BookFault fault = check_book_structure(header, shapes, found.count);
-    return fault.text == nullptr ? "" : text_of(fault);
+        shapes[k] = {found.size[k], found.size[k] == 0 ? uint8_t{0} : byte(found.offset[k] + found.size[k] - 1)};
+    return check_book_structure(header, shapes, found.count);
 }
 
 std::string read_image(const uint8_t* data, size_t size, StoredBook& book)
 {
     book = empty_book();
     ImageBlocks found;
-    const std::string problem = locate_blocks(data, size, found);
+    const std::string problem = text_of(find_blocks(size, [data](size_t at) { return data[at]; }, found));
     if (size >= sizeof(BookHeader)) std::memcpy(book.header.get(), data, sizeof(BookHeader));
-    for (int k = 0; k < found.count; ++k) book.blocks.emplace_back(found.start[k], found.start[k] + found.size[k]);
+    for (int k = 0; k < found.count; ++k) {
+        const uint8_t* start = data + found.offset[k];
+        book.blocks.emplace_back(start, start + found.size[k]);
+    }
     if (!problem.empty()) return problem;
     return check_book(book);
 }
@@ -173,6 +179,18 @@ std::string read_image(const uint8_t* data, size_t size, StoredBook& book)
 namespace {
 
 #if defined(__x86_64__)
+// Asked of the processor once, by the one question that tells: the compiler's
+// own feature test asks a dozen at the start of every program that links it,
+// each a trip to the hypervisor on a virtual machine.
+bool has_clmul()
+{
+    static const bool has = [] {
+        unsigned a, b, c, d;
+        return __get_cpuid(1, &a, &b, &c, &d) != 0 && (c & bit_PCLMUL) != 0;
+    }();
+    return has;
+}
+
 #define WITH_CLMUL [[gnu::target("pclmul")]]
 inline __m128i load(const uint8_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 
@@ -196,14 +214,18 @@ WITH_CLMUL uint32_t crc32_folded(uint32_t crc, const uint8_t* data, size_t size)
     const __m128i barrett = _mm_set_epi64x(0x1f7011641, 0x1db710641);
     const __m128i low_32 = _mm_setr_epi32(-1, 0, -1, 0);
 
-    __m128i lane[4];
-    for (int k = 0; k < 4; ++k) lane[k] = load(data + 16 * k);
-    lane[0] = _mm_xor_si128(lane[0], _mm_cvtsi32_si128(static_cast<int>(crc)));
+    // Four lanes by name, not an array: a build made for size keeps an
+    // array in memory, and each fold would wait for the last one's store.
+    __m128i a = _mm_xor_si128(load(data), _mm_cvtsi32_si128(static_cast<int>(crc)));
+    __m128i b = load(data + 16), c = load(data + 32), d = load(data + 48);
     size_t at = 64;
-    for (; at + 64 <= size; at += 64)
-        for (int k = 0; k < 4; ++k) lane[k] = fold(lane[k], by_four, load(data + at + 16 * k));
-    __m128i x = lane[0];
-    for (int k = 1; k < 4; ++k) x = fold(x, by_one, lane[k]);
+    for (; at + 64 <= size; at += 64) {
+        a = fold(a, by_four, load(data + at));
+        b = fold(b, by_four, load(data + at + 16));
+        c = fold(c, by_four, load(data + at + 32));
+        d = fold(d, by_four, load(data + at + 48));
+    }
+    __m128i x = fold(fold(fold(a, by_one, b), by_one, c), by_one, d);
     for (; at < size; at += 16) x = fold(x, by_one, load(data + at));
 
     // 128 bits to 64, to 32.
@@ -248,12 +270,11 @@ MADE_FOR_SPEED uint32_t crc32_sliced(uint32_t crc, const uint8_t* data, size_t s
 // The viewer checks its whole image at every start: the bulk goes by carry-
 // less multiplication where the processor has it (else eight bytes at a
 // time off x86-64), the rest a byte at a time.
-MADE_FOR_SPEED uint32_t crc32(const uint8_t* data, size_t size)
+MADE_FOR_SPEED uint32_t crc32_update(uint32_t crc, const uint8_t* data, size_t size)
 {
-    uint32_t crc = crc32_start;
     size_t i = 0;
 #if defined(__x86_64__)
-    if (size >= 64 && __builtin_cpu_supports("pclmul")) {
+    if (size >= 64 && has_clmul()) {
         i = size & ~size_t{15};
         crc = crc32_folded(crc, data, i);
     }
@@ -262,8 +283,10 @@ MADE_FOR_SPEED uint32_t crc32(const uint8_t* data, size_t size)
     crc = crc32_sliced(crc, data, i);
 #endif
     for (; i < size; ++i) crc = crc32_step(crc, data[i]);
-    return crc32_end(crc);
+    return crc;
 }
+
+uint32_t crc32(const uint8_t* data, size_t size) { return crc32_end(crc32_update(crc32_start, data, size)); }
 
 namespace {
 
@@ -305,7 +328,7 @@ AttachedImage find_attached(const uint8_t* file, size_t size)
 
 AttachedImage find_attached(const std::vector<uint8_t>& file) { return find_attached(file.data(), file.size()); }
 
-std::string attached_problem(Attached state)
+const char* attached_problem(Attached state)
 {
     switch (state) {
     case Attached::none: return attached_fault::none;

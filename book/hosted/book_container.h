@@ -12,9 +12,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+#include "book/book_check.h"
 #include "book/book_header.h"
 #include "platform/book.h"
 #include "book/hosted/elf_section.h"
@@ -56,17 +58,22 @@ std::string read_image(const uint8_t* data, size_t size, StoredBook& book);
 // Where the blocks of an image in file form lie in it.
 struct ImageBlocks {
     int count = 0;
-    const uint8_t* start[max_blocks];
+    size_t offset[max_blocks];   // from the image's start
     uint32_t size[max_blocks];
 };
-// Finds them; empty when the layout is sound, else what is wrong.
-std::string locate_blocks(const uint8_t* data, size_t size, ImageBlocks& found);
-// Finds them and checks the image as read_image does, without a copy.
-std::string check_image(const uint8_t* data, size_t size, ImageBlocks& found);
+// A byte of an image of a known size, by its offset in it.
+using ImageByte = std::function<uint8_t(size_t offset)>;
+// Finds them and checks the image as read_image does, given its header and
+// reading only the few bytes that say where its blocks lie and how they end,
+// taking no memory: the fault, its text null when the image is sound.
+BookFault image_fault(const BookHeader& header, size_t size, const ImageByte& byte, ImageBlocks& found);
 
 constexpr size_t trailer_size = 16;
 constexpr char attached_magic[9] = "BOOKIMG1";
 uint32_t crc32(const uint8_t* data, size_t size);
+// The CRC's state (from crc32_start) carried over more bytes, for an image
+// read in pieces: crc32_end of the last one is the image's CRC.
+uint32_t crc32_update(uint32_t crc, const uint8_t* data, size_t size);
 
 enum class Attached { none, cut_short, damaged, present };
 struct AttachedImage {
@@ -84,7 +91,7 @@ AttachedImage locate_image(uint64_t file_size, const ReadAt& read_at);
 AttachedImage find_attached(const uint8_t* file, size_t size);
 AttachedImage find_attached(const std::vector<uint8_t>& file);
 // The message for a state other than present.
-std::string attached_problem(Attached state);
+const char* attached_problem(Attached state);
 
 // An engine file with the image attached in place of any it carried.
 std::vector<uint8_t> attach_image(const std::vector<uint8_t>& engine, const std::vector<uint8_t>& image);

@@ -1,9 +1,12 @@
 // The book image in the program's own file, checked once at start. Only
-// what locates the image and the image itself are read: the image is mapped
-// from the file read-only, so that its text blocks stay the file's pages
-// (shared, never swapped out, read again from the file when the system wants
-// the memory); its header, which the engine changes as it goes, is copied to
-// the bottom of the arena and swapped out with the rest of the working memory.
+// what locates the image and the image itself are read: its text blocks are
+// mapped from the file read-only, each on its own, so that they stay the
+// file's pages (shared, never swapped out, read again from the file when the
+// system wants the memory); its header, which the engine changes as it goes,
+// is read into the bottom of the arena and swapped out with the rest of the
+// working memory. The checksum is taken over the file read in pieces, and the
+// structure check reads the few bytes it needs of the blocks from the file,
+// so that only the blocks the viewer shows become its memory.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -12,12 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
-#include <string>
 #include "platform/arena.h"
 #include "platform/book.h"
 #include "platform/host.h"
 #include "book/book_check.h"
+#include "book/crc32.h"
 #include "common/text/hosted/visible_text.h"
 #include "book/hosted/book_container.h"
 #include "platform/posix/arena_parts.h"
@@ -49,11 +51,13 @@ namespace {
     refuse(path, problem);
 }
 
+// False with errno set when the bytes cannot all be had.
 bool read_at(int fd, uint8_t* to, size_t size, off_t at)
 {
     while (size > 0) {
         const ssize_t n = pread(fd, to, size, at);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;   // the file ends before them
         if (n <= 0) return false;
         to += n;
         at += n;
@@ -63,6 +67,33 @@ bool read_at(int fd, uint8_t* to, size_t size, off_t at)
 }
 
 uint32_t image_crc = 0;
+
+// The CRC of size bytes of the file from start, read in pieces into room.
+uint32_t file_crc(const char* path, int fd, off_t start, size_t size, uint8_t* room, size_t room_size)
+{
+    uint32_t crc = crc32_start;
+    for (size_t done = 0; done < size;) {
+        const size_t count = std::min(size - done, room_size);
+        if (!read_at(fd, room, count, start + static_cast<off_t>(done)))
+            refuse(path, "cannot read its own file: ", std::strerror(errno));
+        crc = crc32_update(crc, room, count);
+        done += count;
+    }
+    return crc32_end(crc);
+}
+
+// A block's bytes mapped from the file read-only, each block on its own, so
+// that reading one never brings in the pages of another.
+const uint8_t* map_block(const char* path, int fd, off_t at, size_t size)
+{
+    const off_t page = sysconf(_SC_PAGESIZE);
+    const off_t map_start = at / page * page;
+    const size_t lead = static_cast<size_t>(at - map_start);
+    void* mapped = mmap(nullptr, lead + size, PROT_READ, MAP_PRIVATE, fd, map_start);
+    if (mapped == MAP_FAILED && errno == ENOMEM) refuse_for_memory(path);
+    if (mapped == MAP_FAILED) refuse(path, "cannot read its own file: ", std::strerror(errno));
+    return static_cast<const uint8_t*>(mapped) + lead;
+}
 
 } // namespace
 
@@ -80,37 +111,38 @@ BookParts attached_book()
                      [fd](uint64_t offset, uint8_t* to, size_t count) {
                          return read_at(fd, to, count, static_cast<off_t>(offset));
                      });
-    if (found.state != Attached::present) refuse(path, attached_problem(found.state).c_str());
+    if (found.state != Attached::present) refuse(path, attached_problem(found.state));
     const size_t size = found.image_size;
-    if (arena_region() == nullptr) refuse_for_memory(path);
-    const off_t page = sysconf(_SC_PAGESIZE);
     const off_t image_start = static_cast<off_t>(found.image_start);
-    const off_t map_start = image_start / page * page;
-    const size_t lead = static_cast<size_t>(image_start - map_start);
-    static const uint8_t empty_image = 0;
-    void* mapped = size == 0 ? nullptr : mmap(nullptr, lead + size, PROT_READ, MAP_PRIVATE, fd, map_start);
-    const int map_error = errno;
-    close(fd);
-    if (mapped == MAP_FAILED && map_error == ENOMEM) refuse_for_memory(path);
-    if (mapped == MAP_FAILED) refuse(path, "cannot read its own file: ", std::strerror(map_error));
-    const uint8_t* image = size == 0 ? &empty_image : static_cast<const uint8_t*>(mapped) + lead;
-    if (crc32(image, size) != found.crc) refuse(path, attached_fault::damaged);
-    image_crc = found.crc;
-    // Checked where it lies, without a copy.
-    ImageBlocks blocks;
-    try {
-        const std::string problem = check_image(image, size, blocks);
-        if (!problem.empty()) refuse(path, attached_fault::unsound, problem.c_str());
-    } catch (const std::bad_alloc&) {
-        refuse_for_memory(path);
-    }
-    // The arena is empty yet: a header fits.
+    if (arena_region() == nullptr) refuse_for_memory(path);
+    // The arena is empty yet: a header fits. Its room holds the pieces the
+    // checksum is taken over first.
     auto* header = static_cast<BookHeader*>(arena_claim(sizeof(BookHeader)));
     if (header == nullptr) refuse_for_memory(path);
-    std::memcpy(header, image, sizeof(BookHeader));
+    if (file_crc(path, fd, image_start, size, reinterpret_cast<uint8_t*>(header), sizeof(BookHeader)) != found.crc)
+        refuse(path, attached_fault::damaged);
+    image_crc = found.crc;
+    const auto read_or_refuse = [&](uint8_t* to, size_t count, size_t at) {
+        if (!read_at(fd, to, count, image_start + static_cast<off_t>(at)))
+            refuse(path, "cannot read its own file: ", std::strerror(errno));
+    };
+    if (size >= sizeof(BookHeader)) read_or_refuse(reinterpret_cast<uint8_t*>(header), sizeof(BookHeader), 0);
+    ImageBlocks blocks;
+    const BookFault fault = image_fault(*header, size, [&](size_t at) {
+        uint8_t byte;
+        read_or_refuse(&byte, 1, at);
+        return byte;
+    }, blocks);
+    if (fault.text != nullptr) {
+        char problem[96];
+        format_fault(fault, problem, sizeof problem);
+        refuse(path, attached_fault::unsound, problem);
+    }
     BookParts parts{};
     parts.header = header;
-    for (int k = 0; k < blocks.count; ++k) parts.blocks[k] = blocks.start[k];
+    for (int k = 0; k < blocks.count; ++k)
+        parts.blocks[k] = map_block(path, fd, image_start + static_cast<off_t>(blocks.offset[k]), blocks.size[k]);
+    close(fd);
     return parts;
 }
 

@@ -113,16 +113,35 @@ Capabilities terminal_capabilities()
 
 // The screen writer asks for the same few moves and colours again and again;
 // the last results are kept, since tiparm parses the template each time.
+// Plain bytes with no constructor, so that the table takes memory only where
+// it is used.
 namespace {
+// Templates and results up to these lengths are kept (the colours' templates
+// run to some 70 bytes, the results to a few).
+constexpr size_t kept_template = 127, kept_text = 31;
 struct Formatted {
-    std::string cap;
-    int p1 = 0, p2 = 0;
-    std::string text;
+    int p1, p2;
+    uint8_t cap_length, text_length;   // cap_length 0: nothing kept
+    char cap[kept_template], text[kept_text];
 };
 // Four results for each of 128 keys' remainders, the oldest replaced.
 constexpr unsigned sets = 128, ways = 4;
 Formatted recent[sets][ways];
 uint8_t oldest[sets];
+
+bool holds(const Formatted& f, const std::string& cap, int p1, int p2)
+{
+    return f.cap_length != 0 && f.p1 == p1 && f.p2 == p2 && cap.compare(0, cap.size(), f.cap, f.cap_length) == 0;
+}
+
+void keep(Formatted& f, const std::string& cap, int p1, int p2, const std::string& text)
+{
+    if (cap.size() > kept_template || text.size() > kept_text) return;
+    f.p1 = p1;
+    f.p2 = p2;
+    f.cap_length = static_cast<uint8_t>(cap.copy(f.cap, kept_template));
+    f.text_length = static_cast<uint8_t>(text.copy(f.text, kept_text));
+}
 
 // The usual templates, of plain text and decimal parameters ("%p1%d",
 // "%p2%d", "%i" adding one to both, "%%") and without padding, made without
@@ -162,14 +181,14 @@ std::string format(const std::string& cap, int p1, int p2)
     key ^= key >> 29;
     Formatted* set = recent[key % sets];
     for (unsigned way = 0; way < ways; ++way)
-        if (set[way].p1 == p1 && set[way].p2 == p2 && set[way].cap == cap) return set[way].text;
+        if (holds(set[way], cap, p1, p2)) return std::string(set[way].text, set[way].text_length);
     uint8_t& victim = oldest[key % sets];
     Formatted& slot = set[victim];
     victim = static_cast<uint8_t>((victim + 1) % ways);
     std::string text;
     if (!formatted_simply(cap, p1, p2, text)) text = expanded(tiparm(cap.c_str(), p1, p2));
-    slot = {cap, p1, p2, text};
-    return slot.text;
+    keep(slot, cap, p1, p2, text);
+    return text;
 }
 
 } // namespace platform::terminal

@@ -98,7 +98,7 @@ bool attach_book_of(const std::string& path)
     const std::vector<uint8_t> file = read_file(path);
     const platform::AttachedImage found = platform::find_attached(file);
     if (found.state != platform::Attached::present) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), platform::attached_problem(found.state).c_str());
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), platform::attached_problem(found.state));
         return false;
     }
     const std::string problem = platform::read_image(&file[found.image_start], found.image_size, book);

@@ -179,6 +179,20 @@ const BrokenExecutable broken[] = {
          exe = platform::attach_image(engine(), image);
      },
      "unsound: line 1 starts outside its block"},
+    {"a sound checksum over bytes after the blocks",
+     [](auto& exe) {
+         std::vector<uint8_t> image = sound_image();
+         image.push_back(13);
+         exe = platform::attach_image(engine(), image);
+     },
+     "unsound: bytes follow the last block"},
+    {"a sound checksum over a block not ending a line",
+     [](auto& exe) {
+         std::vector<uint8_t> image = sound_image();
+         image.back() = 'x';
+         exe = platform::attach_image(engine(), image);
+     },
+     "unsound: block 1 does not end a line"},
 };
 
 class BrokenExecutables : public ::testing::TestWithParam<BrokenExecutable> {};
