@@ -4,9 +4,8 @@
 // search field's history, kept for the run whether or not a file keeps it.
 #include "platform/posix/reading_state.h"
 #include <strings.h>
+#include <climits>
 #include <cstdlib>
-#include <string>
-#include <vector>
 #include "book/book_image.h"
 #include "platform/posix/state_file.h"
 #include "platform/posix/state_storage.h"
@@ -17,24 +16,30 @@ namespace platform {
 namespace {
 
 struct Session {
-    bool on = false;                        // a state file keeps the place
-    uint32_t crc = 0;
-    std::string title;
-    std::string path;
-    bool place_found = false;
-    ReadingPlace place{};                   // as the file had it
-    std::vector<std::string> history;       // newest first
-    std::vector<std::string> searched;      // this run's, oldest first
-    size_t step = 0;                        // 0: what is typed; n: history[n - 1]
-    String255 typed{};
+    bool on;                      // a state file keeps the place
+    uint32_t crc;
+    state::StateText title;
+    char path[PATH_MAX];
+    bool place_found;
+    ReadingPlace place;           // as the file had it
+    state::Searches history;      // newest first
+    state::Searches searched;     // this run's, newest first: as many as the file keeps
+    size_t step;                  // 0: what is typed; n: history.texts[n - 1]
+    String255 typed;
 };
 Session session;
+state::StateRecords records;   // the file's, at the start and at the close
 
-std::string as_string(Text text) { return std::string(reinterpret_cast<const char*>(text.chars), text.length()); }
+state::StateText as_state_text(Text text) { return state::state_text(reinterpret_cast<const char*>(text.chars), text.len); }
 
-void assign(String255& text, const std::string& from)
+void assign(String255& text, const state::StateText& from)
 {
-    text.assign(reinterpret_cast<const uint8_t*>(from.data()), static_cast<int>(from.size()));
+    text.assign(reinterpret_cast<const uint8_t*>(from.bytes), from.length);
+}
+
+bool shows(const state::StateText& entry, Text text)
+{
+    return same_text(Text(reinterpret_cast<const uint8_t*>(entry.bytes), entry.length), text);
 }
 
 // A line's display width: its margin (text lines) and every element's.
@@ -72,9 +77,9 @@ void use_reading_state(uint32_t image_crc)
     if (turned_off_by_environment()) return;
     session.on = true;
     session.crc = image_crc;
-    session.title = as_string(book().status_title);
-    session.path = state::state_path();
-    const state::StateRecords records = state::read_state_file(session.path);
+    session.title = as_state_text(book().status_title);
+    state::state_path(session.path);
+    state::read_state_file(session.path, records);
     const state::BookRecord* found = state::find_book(records, session.crc, session.title);
     session.place_found = found != nullptr;
     if (found != nullptr) session.place = found->place;
@@ -101,9 +106,13 @@ void keep_reading_place(const ReadingPlace& place)
 {
     if (!session.on) return;
     // Read again: another viewer may have closed a book since the start.
-    state::StateRecords records = state::read_state_file(session.path);
+    state::read_state_file(session.path, records);
     state::note_book(records, {session.crc, session.title, place});
-    for (const std::string& text : session.searched) state::note_search(records.searches, text);
+    // Oldest first, as they were searched for.
+    for (size_t i = session.searched.count; i-- > 0;) {
+        const state::StateText& text = session.searched.texts[i];
+        state::note_search(records.searches, text.bytes, text.length);
+    }
     state::write_state_file(session.path, records);
 }
 
@@ -111,31 +120,30 @@ void search_history_open() { session.step = 0; }
 
 bool search_history_step(bool older, String255& text)
 {
-    const std::vector<std::string>& history = session.history;
+    const state::Searches& history = session.history;
     if (!older) {
         if (session.step == 0) return false;
         --session.step;
         if (session.step == 0) text = session.typed;
-        else assign(text, history[session.step - 1]);
+        else assign(text, history.texts[session.step - 1]);
         return true;
     }
     // An entry that shows what the field shows is passed over: the field
     // opens with the last search text, the newest entry.
     size_t next = session.step;
-    while (next < history.size() && history[next] == as_string(text)) ++next;
-    if (next == history.size()) return false;
+    while (next < history.count && shows(history.texts[next], text)) ++next;
+    if (next == history.count) return false;
     if (session.step == 0) session.typed = text;
     session.step = next + 1;
-    assign(text, history[next]);
+    assign(text, history.texts[next]);
     return true;
 }
 
 void search_history_add(Text text)
 {
-    const std::string searched = as_string(text);
-    if (searched.empty()) return;
-    state::note_search(session.history, searched);
-    session.searched.push_back(searched);
+    const char* searched = reinterpret_cast<const char*>(text.chars);
+    state::note_search(session.history, searched, text.len);
+    state::note_search(session.searched, searched, text.len);
 }
 
 } // namespace platform

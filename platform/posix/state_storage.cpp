@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include "platform/posix/home_folder.h"
 #include "platform/whole_file/whole_file.h"
 
@@ -11,65 +13,72 @@ namespace platform::state {
 
 namespace {
 
+// The file's text, read or to be written; one byte more than a state file
+// can have tells a file that is too large.
+char text[max_state_bytes + 1];
+
 // Every folder of the path down to the last "/", made where missing.
-bool make_folders(const std::string& path)
+bool make_folders(const char* path)
 {
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        const std::string folder = path.substr(0, slash);
-        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    char folder[PATH_MAX];
+    if (std::strlen(path) >= sizeof folder) return false;
+    std::strcpy(folder, path);
+    for (char* slash = std::strchr(folder + 1, '/'); slash != nullptr; slash = std::strchr(slash + 1, '/')) {
+        *slash = 0;
+        const bool made = mkdir(folder, 0700) == 0 || errno == EEXIST;
+        *slash = '/';
+        if (!made) return false;
     }
     return true;
 }
 
-// At most limit + 1 bytes: one more tells a file that is too large.
-std::string read_some(int fd, size_t limit)
+// Up to the whole of text; how much.
+size_t read_some(int fd)
 {
-    std::string text(limit + 1, '\0');
     size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = read(fd, text.data() + done, text.size() - done);
+    while (done < sizeof text) {
+        const ssize_t n = read(fd, text + done, sizeof text - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         done += static_cast<size_t>(n);
     }
-    text.resize(done);
-    return text;
+    return done;
 }
 
 } // namespace
 
-std::string state_path()
+bool state_path(char* path)
 {
     const char* xdg = std::getenv("XDG_STATE_HOME");
-    std::string base;
+    int n;
     if (xdg != nullptr && xdg[0] == '/') {
-        base = xdg;
+        n = std::snprintf(path, PATH_MAX, "%s/bookview/state", xdg);
     } else {
         const char* home = posix::home_folder();
-        if (home == nullptr || home[0] == 0) return "";
-        base = std::string(home) + "/.local/state";
+        n = home == nullptr || home[0] == 0 ? 0 : std::snprintf(path, PATH_MAX, "%s/.local/state/bookview/state", home);
     }
-    return base + "/bookview/state";
+    if (n > 0 && n < PATH_MAX) return true;
+    path[0] = 0;
+    return false;
 }
 
-StateRecords read_state_file(const std::string& path)
+void read_state_file(const char* path, StateRecords& records)
 {
-    StateRecords records;
-    if (path.empty()) return records;
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return records;
-    struct stat st;
-    std::string text;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= max_state_bytes)
-        text = read_some(fd, max_state_bytes);
-    close(fd);
-    parse_state(text, records);
-    return records;
+    size_t length = 0;
+    const int fd = path[0] == 0 ? -1 : open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= max_state_bytes)
+            length = read_some(fd);
+        close(fd);
+    }
+    parse_state(text, length, records);
 }
 
-bool write_state_file(const std::string& path, const StateRecords& records)
+bool write_state_file(const char* path, const StateRecords& records)
 {
-    return !path.empty() && make_folders(path) && whole_file::replace_file(path, format_state(records));
+    if (path[0] == 0 || !make_folders(path)) return false;
+    return whole_file::replace_file(path, text, format_state(records, text));
 }
 
 } // namespace platform::state

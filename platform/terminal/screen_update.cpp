@@ -1,6 +1,5 @@
 #include "platform/terminal/screen_update.h"
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
 #include "common/text/hosted/utf8_string.h"
@@ -110,15 +109,17 @@ struct Scroll {
     int gain = 0;
 };
 
-// A row as erasing leaves it.
+// A row as erasing leaves it, made at the first use: a constant row of the
+// widest screen would take its every byte in the program's file.
 const Look* blank_row()
 {
-    static const auto row = [] {
-        std::array<Look, most_screen_columns> r;
-        r.fill(blank_look);
-        return r;
-    }();
-    return row.data();
+    alignas(Look) static unsigned char cells[most_screen_columns * sizeof(Look)];
+    static Look* row = nullptr;
+    if (row == nullptr) {
+        row = reinterpret_cast<Look*>(cells);
+        std::uninitialized_fill_n(row, most_screen_columns, blank_look);
+    }
+    return row;
 }
 
 // Each row hashed once per update when a scroll is searched for (the shown

@@ -16,10 +16,10 @@ std::string folder_of(const std::string& path)
     return path.substr(0, path.rfind('/') + 1);
 }
 
-bool write_all(int fd, const std::string& bytes)
+bool write_all(int fd, const char* bytes, size_t size)
 {
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = write(fd, bytes + done, size - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
@@ -62,7 +62,7 @@ bool name_unnamed(int fd, const std::string& place, std::string& name)
     return false;
 }
 
-bool replace_file(const std::string& path, const std::string& bytes)
+bool replace_file(const std::string& path, const char* bytes, size_t size)
 {
     const std::string place = place_of(path);
     struct stat st;
@@ -74,7 +74,7 @@ bool replace_file(const std::string& path, const std::string& bytes)
         fd = mkostemp(temp_name.data(), O_CLOEXEC);
         if (fd < 0) return false;
     }
-    bool done = write_all(fd, bytes) && fsync(fd) == 0;
+    bool done = write_all(fd, bytes, size) && fsync(fd) == 0;
     if (done && temp_name.empty() && !name_unnamed(fd, place, temp_name)) {
         temp_name.clear();
         done = false;

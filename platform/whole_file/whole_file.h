@@ -3,6 +3,7 @@
 // leaves the old file as it was. Hosted code that bookpack's output and the
 // host's files share.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace platform::whole_file {
@@ -20,12 +21,12 @@ int open_unnamed(const std::string& place);
 // with errno set when it cannot.
 bool name_unnamed(int fd, const std::string& place, std::string& name);
 
-// Makes bytes the whole content of the file path leads to: written into an
-// unnamed file beside it (a temporary NAME.XXXXXX where the file system has
-// none), synced, and renamed over it. A new file is the user's alone (mode
-// 0600). False, with the old file as it was, when any step fails, and
-// when what the path leads to is there but no regular file (a folder, a
-// device, a FIFO): that is never replaced.
-bool replace_file(const std::string& path, const std::string& bytes);
+// Makes the size bytes the whole content of the file path leads to: written
+// into an unnamed file beside it (a temporary NAME.XXXXXX where the file
+// system has none), synced, and renamed over it. A new file is the user's
+// alone (mode 0600). False, with the old file as it was, when any step
+// fails, and when what the path leads to is there but no regular file (a
+// folder, a device, a FIFO): that is never replaced.
+bool replace_file(const std::string& path, const char* bytes, size_t size);
 
 } // namespace platform::whole_file

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,7 +20,7 @@ namespace platform::state {
 
 bool operator==(const BookRecord& a, const BookRecord& b)
 {
-    return a.crc == b.crc && a.title == b.title && a.place.top_line == b.place.top_line &&
+    return a.crc == b.crc && same_text(a.title, b.title) && a.place.top_line == b.place.top_line &&
            a.place.column_offset == b.place.column_offset && a.place.saved_top_line == b.place.saved_top_line &&
            a.place.saved_column_offset == b.place.saved_column_offset;
 }
@@ -28,12 +29,45 @@ bool operator==(const BookRecord& a, const BookRecord& b)
 
 namespace {
 
+StateText text(const std::string& s) { return state_text(s.data(), s.size()); }
+
+BookRecord book(uint32_t crc, const std::string& title, platform::ReadingPlace place) { return {crc, text(title), place}; }
+
+std::vector<std::string> searches_of(const Searches& searches)
+{
+    std::vector<std::string> texts;
+    for (size_t i = 0; i < searches.count; ++i) texts.emplace_back(searches.texts[i].bytes, searches.texts[i].length);
+    return texts;
+}
+
+std::vector<BookRecord> books_of(const StateRecords& records)
+{
+    return {records.books, records.books + records.book_count};
+}
+
 StateRecords sample()
 {
-    StateRecords r;
-    r.searches = {"100% sure", std::string("caf\x82", 4)};
-    r.books = {{0x0badf00d, "A\tB%\xE9", {3, 4, 5, 6}}, {0xffffffff, "", {16800, 193, 0, 0}}};
+    StateRecords r{};
+    for (const std::string& s : {std::string("caf\x82", 4), std::string("100% sure")})
+        note_search(r.searches, s.data(), s.size());
+    note_book(r, book(0xffffffff, "", {16800, 193, 0, 0}));
+    note_book(r, book(0x0badf00d, "A\tB%\xE9", {3, 4, 5, 6}));
     return r;
+}
+
+std::string format(const StateRecords& records)
+{
+    static char out[max_state_bytes];
+    return {out, format_state(records, out)};
+}
+
+bool parse(const std::string& text, StateRecords& records) { return parse_state(text.data(), text.size(), records); }
+
+std::string path_of_state()
+{
+    char path[PATH_MAX];
+    state_path(path);
+    return path;
 }
 
 const std::string sample_text = "bookview state 1\n"
@@ -65,11 +99,11 @@ struct Setting {
 
 TEST(StateFile, WritesAndReadsBackEveryByteOfTitlesAndSearches)
 {
-    EXPECT_EQ(format_state(sample()), sample_text);
+    EXPECT_EQ(format(sample()), sample_text);
     StateRecords read;
-    ASSERT_TRUE(parse_state(sample_text, read));
-    EXPECT_EQ(read.searches, sample().searches);
-    EXPECT_EQ(read.books, sample().books);
+    ASSERT_TRUE(parse(sample_text, read));
+    EXPECT_EQ(searches_of(read.searches), searches_of(sample().searches));
+    EXPECT_EQ(books_of(read), books_of(sample()));
 }
 
 TEST(StateFile, RefusesWholeATextThatIsNotOne)
@@ -106,34 +140,36 @@ TEST(StateFile, RefusesWholeATextThatIsNotOne)
     };
     for (const auto& c : cases) {
         StateRecords read = sample();
-        EXPECT_FALSE(parse_state(c.text, read)) << c.what;
-        EXPECT_TRUE(read.books.empty() && read.searches.empty()) << c.what;
+        EXPECT_FALSE(parse(c.text, read)) << c.what;
+        EXPECT_TRUE(read.book_count == 0 && read.searches.count == 0) << c.what;
     }
 }
 
 TEST(StateFile, KeepsThe200BooksClosedLastAndEachBookOnce)
 {
-    StateRecords r;
-    for (uint32_t crc = 1; crc <= 201; ++crc) note_book(r, {crc, "T", {1, 0, 0, 0}});
-    ASSERT_EQ(r.books.size(), max_books);
-    EXPECT_EQ(r.books.front().crc, 201u);
-    EXPECT_EQ(r.books.back().crc, 2u);   // the first one closed is gone
+    StateRecords r{};
+    for (uint32_t crc = 1; crc <= 201; ++crc) note_book(r, book(crc, "T", {1, 0, 0, 0}));
+    ASSERT_EQ(r.book_count, max_books);
+    EXPECT_EQ(r.books[0].crc, 201u);
+    EXPECT_EQ(r.books[max_books - 1].crc, 2u);   // the first one closed is gone
 
-    note_book(r, {100, "T", {7, 0, 0, 0}});
-    note_book(r, {100, "other title", {9, 0, 0, 0}});
-    ASSERT_EQ(r.books.size(), max_books);
-    EXPECT_EQ(find_book(r, 100, "T")->place.top_line, 7);
-    EXPECT_EQ(find_book(r, 100, "other title"), &r.books.front());
+    note_book(r, book(100, "T", {7, 0, 0, 0}));
+    note_book(r, book(100, "other title", {9, 0, 0, 0}));
+    ASSERT_EQ(r.book_count, max_books);
+    EXPECT_EQ(find_book(r, 100, text("T"))->place.top_line, 7);
+    EXPECT_EQ(find_book(r, 100, text("other title")), &r.books[0]);
     EXPECT_EQ(r.books[1].crc, 100u);
-    EXPECT_EQ(find_book(r, 1, "T"), nullptr);
+    EXPECT_EQ(find_book(r, 1, text("T")), nullptr);
 }
 
 TEST(StateFile, KeepsTheLastSearchesNewestFirstEachOnce)
 {
-    std::vector<std::string> searches;
-    for (int i = 1; i <= 25; ++i) note_search(searches, "text " + std::to_string(i));
-    note_search(searches, "text 10");
-    note_search(searches, "");
+    Searches noted{};
+    const auto note = [&](const std::string& s) { note_search(noted, s.data(), s.size()); };
+    for (int i = 1; i <= 25; ++i) note("text " + std::to_string(i));
+    note("text 10");
+    note("");
+    const std::vector<std::string> searches = searches_of(noted);
     ASSERT_EQ(searches.size(), max_searches);
     EXPECT_EQ(searches[0], "text 10");
     EXPECT_EQ(searches[1], "text 25");
@@ -146,11 +182,11 @@ TEST(StateStorage, LiesUnderAnAbsoluteXdgStateHomeElseTheHomesLocalState)
     const Setting home("HOME", "/home/reader");
     {
         const Setting xdg("XDG_STATE_HOME", "/var/state");
-        EXPECT_EQ(state_path(), "/var/state/bookview/state");
+        EXPECT_EQ(path_of_state(), "/var/state/bookview/state");
     }
     for (const char* ignored : {"relative/state", "", static_cast<const char*>(nullptr)}) {
         const Setting xdg("XDG_STATE_HOME", ignored);
-        EXPECT_EQ(state_path(), "/home/reader/.local/state/bookview/state");
+        EXPECT_EQ(path_of_state(), "/home/reader/.local/state/bookview/state");
     }
 }
 
@@ -158,14 +194,16 @@ TEST(StateStorage, WritesTheFileWholeInNewPrivateFoldersAndReadsItBack)
 {
     const HostTestDir dir;
     const std::string path = dir.at("a/b/bookview/state");
-    ASSERT_TRUE(write_state_file(path, sample()));
+    ASSERT_TRUE(write_state_file(path.c_str(), sample()));
     EXPECT_EQ(dir.get("a/b/bookview/state"), sample_text);
     struct stat st;
     ASSERT_EQ(stat(dir.at("a/b/bookview").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(read_state_file(path).books, sample().books);
+    StateRecords read;
+    read_state_file(path.c_str(), read);
+    EXPECT_EQ(books_of(read), books_of(sample()));
     // Nothing else is left beside it.
     const auto entries = std::filesystem::directory_iterator(dir.at("a/b/bookview"));
     EXPECT_EQ(std::distance(begin(entries), end(entries)), 1);
@@ -181,8 +219,9 @@ TEST(StateStorage, ReadsNothingFromWhatIsNoStateFileAndNeverWaits)
     for (const char* name : {"huge", "fifo", "folder", "missing"}) {
         const std::string path = dir.at(name);
         EXPECT_TRUE(returns_true_in_time([&] {
-            const StateRecords r = read_state_file(path);
-            return r.books.empty() && r.searches.empty();
+            StateRecords r = sample();
+            read_state_file(path.c_str(), r);
+            return r.book_count == 0 && r.searches.count == 0;
         })) << name;
     }
 }
@@ -191,7 +230,7 @@ TEST(StateStorage, WritesNothingWhereNoFileCanGoOrSomethingElseIs)
 {
     const HostTestDir dir;
     dir.put("bookview", "a file where the folder goes\n");
-    EXPECT_FALSE(write_state_file(dir.at("bookview/state"), sample()));
+    EXPECT_FALSE(write_state_file(dir.at("bookview/state").c_str(), sample()));
     EXPECT_FALSE(write_state_file("", sample()));
     EXPECT_EQ(dir.get("bookview"), "a file where the folder goes\n");
     // A FIFO, and what a link leads to that is no regular file (a device
@@ -201,7 +240,7 @@ TEST(StateStorage, WritesNothingWhereNoFileCanGoOrSomethingElseIs)
     mkfifo(dir.at("state/fifo").c_str(), 0600);
     mkfifo(dir.at("elsewhere/fifo").c_str(), 0600);
     symlink("../elsewhere/fifo", dir.at("state/link").c_str());
-    for (const char* name : {"state/fifo", "state/link"}) EXPECT_FALSE(write_state_file(dir.at(name), sample())) << name;
+    for (const char* name : {"state/fifo", "state/link"}) EXPECT_FALSE(write_state_file(dir.at(name).c_str(), sample())) << name;
     for (const char* name : {"state/fifo", "elsewhere/fifo"}) {
         struct stat st;
         ASSERT_EQ(lstat(dir.at(name).c_str(), &st), 0);
