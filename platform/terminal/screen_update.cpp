@@ -320,7 +320,7 @@ void clear_screen(TerminalView& v, const Capabilities& caps, std::string& out)
     set_pen(v, caps, Pen{}, out);
     out += caps.clear;
     const bool cleared = !caps.clear.empty();
-    fill_rows(v.cells, cleared ? blank_look : Look{});
+    fill_rows(v.cells, cleared ? blank_look : Look{}, v.rows, v.cols);
     v.row = v.col = cleared ? 0 : -1;
     v.known = true;
 }
@@ -446,7 +446,7 @@ bool make_scroll(TerminalView& v, const Capabilities& caps, const Scroll& s, con
     v.region_bottom = way.region_bottom;
     move_rows(v.cells, s.top, s.bottom, s.by);
     const int n = std::abs(s.by), left = s.by > 0 ? s.bottom - n + 1 : s.top;
-    for (int r = left; r < left + n; ++r) std::fill_n(v.cells[r], most_screen_columns, blank_look);
+    for (int r = left; r < left + n; ++r) std::fill_n(v.cells[r], std::min(v.cols, most_screen_columns), blank_look);
     return true;
 }
 
@@ -505,6 +505,14 @@ bool move_fits(const RowsMoved& m, int rows)
     return m.by == 0 || (m.top >= 0 && m.bottom < rows && std::abs(m.by) <= m.bottom - m.top);
 }
 
+Look* CellRows::new_cells()
+{
+    // Large enough to be mapped afresh: its pages come zeroed when first touched.
+    return static_cast<Look*>(std::calloc(most_screen_rows * most_screen_columns, sizeof(Look)));
+}
+
+void CellRows::FreeCells::operator()(Look* cells) const { std::free(cells); }
+
 void CellRows::point_rows()
 {
     for (int r = 0; r < most_screen_rows; ++r) row[r] = &store[r * most_screen_columns];
@@ -526,9 +534,10 @@ void move_rows(CellRows& rows, int top, int bottom, int by)
     std::rotate(first, by > 0 ? first + n : end - n, end);
 }
 
-void fill_rows(CellRows& rows, const Look& fill)
+void fill_rows(CellRows& rows, const Look& fill, int rows_used, int cols_used)
 {
-    for (Look* r : rows.row) std::fill_n(r, most_screen_columns, fill);
+    const int n = std::min(rows_used, most_screen_rows), cols = std::min(cols_used, most_screen_columns);
+    for (int r = 0; r < n; ++r) std::fill_n(rows.row[r], cols, fill);
 }
 
 void forget_view(TerminalView& view, int rows, int cols)
@@ -536,7 +545,7 @@ void forget_view(TerminalView& view, int rows, int cols)
     view.rows = rows;
     view.cols = cols;
     view.known = false;
-    fill_rows(view.cells, Look{});
+    fill_rows(view.cells, Look{}, rows, cols);
     view.row = view.col = -1;
     view.pen_known = false;
     view.cursor_shape = -1;

@@ -36,9 +36,13 @@ constexpr Look blank_look{u' ', Pen{}};   // what erasing leaves
 
 // A screen's rows of cells, reached through row pointers so that a scroll
 // moves pointers, not cells. A copy has rows of its own. The cells, room for
-// the largest screen, lie on the heap.
+// the largest screen, lie on the heap, left as the system gives them until
+// written: only the cells of the screen in use take memory and time.
 struct CellRows {
-    std::unique_ptr<Look[]> store{new Look[most_screen_rows * most_screen_columns]};
+    struct FreeCells {
+        void operator()(Look* cells) const;
+    };
+    std::unique_ptr<Look[], FreeCells> store{new_cells()};
     Look* row[most_screen_rows];
     CellRows() { point_rows(); }
     CellRows(const CellRows& other) { *this = other; }
@@ -46,12 +50,13 @@ struct CellRows {
     Look* operator[](int r) { return row[r]; }
     const Look* operator[](int r) const { return row[r]; }
     void point_rows();
+    static Look* new_cells();
 };
 // Rows top..bottom move up by `by` rows (down when negative); the rows they
 // leave hold the cells of those moved out, for the caller to fill.
 void move_rows(CellRows& rows, int top, int bottom, int by);
-// Every row filled with fill.
-void fill_rows(CellRows& rows, const Look& fill);
+// The first rows rows' first cols cells filled with fill.
+void fill_rows(CellRows& rows, const Look& fill, int rows_used, int cols_used);
 
 // Rows top..bottom that moved up by `by` rows (down when negative) since the
 // last update; by 0: none known.
