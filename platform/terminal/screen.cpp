@@ -215,7 +215,7 @@ void take_terminal()
 
 void screen_start(const Capabilities& caps, bool colours)
 {
-    state.caps = caps;
+    state.caps = with_plain_reset(caps);
     state.colours = colours;
     state.colour_rendering = caps.colours >= 16 ? Rendering::colour16 : Rendering::colour8;
     take_terminal();

@@ -10,6 +10,8 @@ namespace platform::terminal {
 
 namespace {
 
+constexpr char ascii_first_half[] = "\033(B";
+
 bool has_attributes(const Pen& p) { return p.bold || p.blink || p.underline || p.reverse; }
 
 void set_pen(TerminalView& v, const Capabilities& caps, const Pen& pen, std::string& out)
@@ -602,13 +604,21 @@ void reset_modes(TerminalView& view, const Capabilities& caps, std::string& out)
 // names the strings for them or not (tmux's names neither).
 std::string modes_in_place(const Capabilities& caps)
 {
-    constexpr char margins_on[] = "\033[?7h", ascii_first_half[] = "\033(B", shift_in[] = "\017";
+    constexpr char margins_on[] = "\033[?7h", shift_in[] = "\017";
     const bool vt100_family = !caps.csr.empty();
     std::string out = caps.smam.empty() && vt100_family ? margins_on : caps.smam;
     out += caps.rmir + caps.rmkx + caps.rmacs;
     if (vt100_family) out += ascii_first_half;
     if (vt100_family || !caps.rmacs.empty()) out += shift_in;
     return out;
+}
+
+Capabilities with_plain_reset(const Capabilities& caps)
+{
+    Capabilities plain = caps;
+    const bool vt100_family = !caps.csr.empty();
+    if (vt100_family && caps.sgr0.size() > 3 && caps.sgr0.starts_with(ascii_first_half)) plain.sgr0.erase(0, 3);
+    return plain;
 }
 
 void leave_view(TerminalView& view, const Capabilities& caps, std::string& out)

@@ -108,6 +108,10 @@ void reset_modes(TerminalView& view, const Capabilities& caps, std::string& out)
 // insert mode off, the keypad's normal keys, the normal character set (and
 // its first half, ASCII on a terminal with scroll regions, shifted in).
 std::string modes_in_place(const Capabilities& caps);
+// The capabilities for drawing: a VT100-family sgr0 that also makes ASCII
+// the first half of the character set (which the terminal was given at the
+// start and keeps) resets the pen alone, 3 bytes shorter at every reset.
+Capabilities with_plain_reset(const Capabilities& caps);
 // Normal pen, the whole screen's scroll region, cursor shown at the bottom
 // left: as the shell expects it.
 void leave_view(TerminalView& view, const Capabilities& caps, std::string& out);
