@@ -95,14 +95,25 @@ bool same_cells(const Look* a, const Look* b, int cols) { return std::memcmp(a, 
 
 uint64_t row_hash(const Look* row, int cols)
 {
-    uint64_t h = 1469598103934665603u;
-    for (int c = 0; c < cols; ++c) {
+    // Two cells a step, mixed once at the end: the low bits, which choose
+    // the bucket, then depend on every bit.
+    uint64_t h = 1469598103934665603u, g = 0;
+    int c = 0;
+    for (; c + 1 < cols; c += 2) {
+        uint64_t v, w;
+        std::memcpy(&v, &row[c], sizeof v);
+        std::memcpy(&w, &row[c + 1], sizeof w);
+        h = (h ^ v) * 1099511628211u;
+        g = (g ^ w) * 0x9E3779B97F4A7C15u;
+    }
+    if (c < cols) {
         uint64_t v;
         std::memcpy(&v, &row[c], sizeof v);
         h = (h ^ v) * 1099511628211u;
-        h ^= h >> 29;
     }
-    return h;
+    h ^= g + (h >> 29);
+    h *= 0xC2B2AE3D27D4EB4Fu;
+    return h ^ h >> 32;
 }
 
 // Rows top..bottom move up by `by` rows (down when negative); the rows
