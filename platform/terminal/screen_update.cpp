@@ -526,9 +526,9 @@ Look* CellRows::new_cells()
 
 void CellRows::FreeCells::operator()(Look* cells) const { std::free(cells); }
 
-void CellRows::point_rows()
+void CellRows::point_rows(int width)
 {
-    for (int r = 0; r < most_screen_rows; ++r) row[r] = &store[r * most_screen_columns];
+    for (int r = 0; r < most_screen_rows; ++r) row[r] = &store[r * width];
 }
 
 CellRows& CellRows::operator=(const CellRows& other)
@@ -558,6 +558,7 @@ void forget_view(TerminalView& view, int rows, int cols)
     view.rows = rows;
     view.cols = cols;
     view.known = false;
+    view.cells.point_rows(std::clamp(cols, 1, most_screen_columns));
     fill_rows(view.cells, Look{}, rows, cols);
     view.row = view.col = -1;
     view.pen_known = false;

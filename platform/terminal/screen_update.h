@@ -49,7 +49,9 @@ struct CellRows {
     CellRows& operator=(const CellRows& other);
     Look* operator[](int r) { return row[r]; }
     const Look* operator[](int r) const { return row[r]; }
-    void point_rows();
+    // Rows of width cells, one after the other: a narrow screen's rows
+    // share pages.
+    void point_rows(int width = most_screen_columns);
     static Look* new_cells();
 };
 // Rows top..bottom move up by `by` rows (down when negative); the rows they
