@@ -1,4 +1,6 @@
 // Video memory and the BIOS video service of the modelled PC.
+#include <algorithm>
+#include <cstring>
 #include "platform/frontend.h"
 #include "platform/pc/model.h"
 
@@ -26,12 +28,14 @@ bool is_ps2_video()
     return model.profile.adapter == Adapter::vga || model.profile.adapter == Adapter::mcga;
 }
 
+// Every cell a space in light grey; the blank part doubled at each copy,
+// far fewer steps than a cell at a time over the largest screen.
 void blank_screen()
 {
-    for (VideoOffset i = 0; i < video_bytes; i += 2) {
-        model.video[i] = ' ';
-        model.video[i + 1] = 0x07;
-    }
+    model.video[0] = ' ';
+    model.video[1] = 0x07;
+    for (VideoOffset done = 2; done < video_bytes; done *= 2)
+        std::memcpy(&model.video[done], model.video, std::min<VideoOffset>(done, video_bytes - done));
 }
 
 void set_mode(uint8_t mode, bool keep_memory)

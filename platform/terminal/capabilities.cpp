@@ -124,8 +124,10 @@ struct Formatted {
     uint8_t cap_length, text_length;   // cap_length 0: nothing kept
     char cap[kept_template], text[kept_text];
 };
-// Four results for each of 128 keys' remainders, the oldest replaced.
-constexpr unsigned sets = 128, ways = 4;
+// Four results for each of 64 keys' remainders, the oldest replaced: 43 KB,
+// a few pages for the process to take when it starts (each asked for once
+// to read and once to write).
+constexpr unsigned sets = 64, ways = 4;
 Formatted recent[sets][ways];
 uint8_t oldest[sets];
 

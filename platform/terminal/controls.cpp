@@ -1,5 +1,6 @@
 #include "platform/terminal/controls.h"
 #include <cstdlib>
+#include <utility>
 
 namespace platform::terminal {
 
@@ -68,10 +69,14 @@ struct Choice {
     bool found = false;
 };
 
-void offer(Choice& choice, const std::string& text)
+// Only what could be chosen is made: a string of length as long as the
+// choice's or longer is never built.
+bool could_win(const Choice& choice, size_t length) { return !choice.found || length < choice.text.size(); }
+
+void offer(Choice& choice, std::string&& text)
 {
-    if (choice.found && text.size() >= choice.text.size()) return;
-    choice.text = text;
+    if (!could_win(choice, text.size())) return;
+    choice.text = std::move(text);
     choice.found = true;
 }
 
@@ -80,10 +85,10 @@ constexpr int most_steps = 4;
 
 void offer_steps(Choice& choice, const std::string& step, int n)
 {
-    if (step.empty() || n > most_steps) return;
+    if (step.empty() || n > most_steps || !could_win(choice, step.size() * n)) return;
     std::string text;
     for (int i = 0; i < n; ++i) text += step;
-    offer(choice, text);
+    offer(choice, std::move(text));
 }
 
 void offer_format(Choice& choice, const std::string& cap, int p)
@@ -137,7 +142,8 @@ bool stopped(const Margins& m, int from_row, int row)
 // first, then the motions along the column and the row.
 void offer_relative(Choice& best, const std::string& first, const Choice& down, const Choice& across)
 {
-    if (down.found && across.found) offer(best, first + down.text + across.text);
+    if (down.found && across.found && could_win(best, first.size() + down.text.size() + across.text.size()))
+        offer(best, first + down.text + across.text);
 }
 
 } // namespace

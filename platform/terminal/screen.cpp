@@ -179,6 +179,8 @@ void make_picture(const PcModel& m, Rendering rendering, const RowsMoved& moved)
     const bool all = remade || !source.known || source.rows != rows || source.row_bytes != row_bytes ||
                      !move_fits(moved, rows);
     if (!all) move_source_rows(moved);
+    // Every row is made again at another width.
+    if (!source.known || source.row_bytes != row_bytes) state.picture.cells.point_rows(cols);
     state.picture.rows = rows;
     state.picture.cols = cols;
     state.picture.moved = moved;
@@ -215,7 +217,7 @@ void take_terminal()
 
 void screen_start(const Capabilities& caps, bool colours)
 {
-    state.caps = caps;
+    state.caps = with_plain_reset(caps);
     state.colours = colours;
     state.colour_rendering = caps.colours >= 16 ? Rendering::colour16 : Rendering::colour8;
     take_terminal();

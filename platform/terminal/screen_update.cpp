@@ -9,6 +9,8 @@ namespace platform::terminal {
 
 namespace {
 
+constexpr char ascii_first_half[] = "\033(B";
+
 bool has_attributes(const Pen& p) { return p.bold || p.blink || p.underline || p.reverse; }
 
 void set_pen(TerminalView& v, const Capabilities& caps, const Pen& pen, std::string& out)
@@ -92,14 +94,25 @@ bool same_cells(const Look* a, const Look* b, int cols) { return std::memcmp(a, 
 
 uint64_t row_hash(const Look* row, int cols)
 {
-    uint64_t h = 1469598103934665603u;
-    for (int c = 0; c < cols; ++c) {
+    // Two cells a step, mixed once at the end: the low bits, which choose
+    // the bucket, then depend on every bit.
+    uint64_t h = 1469598103934665603u, g = 0;
+    int c = 0;
+    for (; c + 1 < cols; c += 2) {
+        uint64_t v, w;
+        std::memcpy(&v, &row[c], sizeof v);
+        std::memcpy(&w, &row[c + 1], sizeof w);
+        h = (h ^ v) * 1099511628211u;
+        g = (g ^ w) * 0x9E3779B97F4A7C15u;
+    }
+    if (c < cols) {
         uint64_t v;
         std::memcpy(&v, &row[c], sizeof v);
         h = (h ^ v) * 1099511628211u;
-        h ^= h >> 29;
     }
-    return h;
+    h ^= g + (h >> 29);
+    h *= 0xC2B2AE3D27D4EB4Fu;
+    return h ^ h >> 32;
 }
 
 // Rows top..bottom move up by `by` rows (down when negative); the rows
@@ -321,7 +334,7 @@ void clear_screen(TerminalView& v, const Capabilities& caps, std::string& out)
     set_pen(v, caps, Pen{}, out);
     out += caps.clear;
     const bool cleared = !caps.clear.empty();
-    fill_rows(v.cells, cleared ? blank_look : Look{});
+    fill_rows(v.cells, cleared ? blank_look : Look{}, v.rows, v.cols);
     v.row = v.col = cleared ? 0 : -1;
     v.known = true;
 }
@@ -447,7 +460,7 @@ bool make_scroll(TerminalView& v, const Capabilities& caps, const Scroll& s, con
     v.region_bottom = way.region_bottom;
     move_rows(v.cells, s.top, s.bottom, s.by);
     const int n = std::abs(s.by), left = s.by > 0 ? s.bottom - n + 1 : s.top;
-    for (int r = left; r < left + n; ++r) std::fill_n(v.cells[r], most_screen_columns, blank_look);
+    for (int r = left; r < left + n; ++r) std::fill_n(v.cells[r], std::min(v.cols, most_screen_columns), blank_look);
     return true;
 }
 
@@ -506,9 +519,17 @@ bool move_fits(const RowsMoved& m, int rows)
     return m.by == 0 || (m.top >= 0 && m.bottom < rows && std::abs(m.by) <= m.bottom - m.top);
 }
 
-void CellRows::point_rows()
+Look* CellRows::new_cells()
 {
-    for (int r = 0; r < most_screen_rows; ++r) row[r] = &store[r * most_screen_columns];
+    // Large enough to be mapped afresh: its pages come zeroed when first touched.
+    return static_cast<Look*>(std::calloc(most_screen_rows * most_screen_columns, sizeof(Look)));
+}
+
+void CellRows::FreeCells::operator()(Look* cells) const { std::free(cells); }
+
+void CellRows::point_rows(int width)
+{
+    for (int r = 0; r < most_screen_rows; ++r) row[r] = &store[r * width];
 }
 
 CellRows& CellRows::operator=(const CellRows& other)
@@ -527,9 +548,10 @@ void move_rows(CellRows& rows, int top, int bottom, int by)
     std::rotate(first, by > 0 ? first + n : end - n, end);
 }
 
-void fill_rows(CellRows& rows, const Look& fill)
+void fill_rows(CellRows& rows, const Look& fill, int rows_used, int cols_used)
 {
-    for (Look* r : rows.row) std::fill_n(r, most_screen_columns, fill);
+    const int n = std::min(rows_used, most_screen_rows), cols = std::min(cols_used, most_screen_columns);
+    for (int r = 0; r < n; ++r) std::fill_n(rows.row[r], cols, fill);
 }
 
 void forget_view(TerminalView& view, int rows, int cols)
@@ -537,7 +559,8 @@ void forget_view(TerminalView& view, int rows, int cols)
     view.rows = rows;
     view.cols = cols;
     view.known = false;
-    fill_rows(view.cells, Look{});
+    view.cells.point_rows(std::clamp(cols, 1, most_screen_columns));
+    fill_rows(view.cells, Look{}, rows, cols);
     view.row = view.col = -1;
     view.pen_known = false;
     view.cursor_shape = -1;
@@ -594,13 +617,21 @@ void reset_modes(TerminalView& view, const Capabilities& caps, std::string& out)
 // names the strings for them or not (tmux's names neither).
 std::string modes_in_place(const Capabilities& caps)
 {
-    constexpr char margins_on[] = "\033[?7h", ascii_first_half[] = "\033(B", shift_in[] = "\017";
+    constexpr char margins_on[] = "\033[?7h", shift_in[] = "\017";
     const bool vt100_family = !caps.csr.empty();
     std::string out = caps.smam.empty() && vt100_family ? margins_on : caps.smam;
     out += caps.rmir + caps.rmkx + caps.rmacs;
     if (vt100_family) out += ascii_first_half;
     if (vt100_family || !caps.rmacs.empty()) out += shift_in;
     return out;
+}
+
+Capabilities with_plain_reset(const Capabilities& caps)
+{
+    Capabilities plain = caps;
+    const bool vt100_family = !caps.csr.empty();
+    if (vt100_family && caps.sgr0.size() > 3 && caps.sgr0.starts_with(ascii_first_half)) plain.sgr0.erase(0, 3);
+    return plain;
 }
 
 void leave_view(TerminalView& view, const Capabilities& caps, std::string& out)

@@ -36,22 +36,29 @@ constexpr Look blank_look{u' ', Pen{}};   // what erasing leaves
 
 // A screen's rows of cells, reached through row pointers so that a scroll
 // moves pointers, not cells. A copy has rows of its own. The cells, room for
-// the largest screen, lie on the heap.
+// the largest screen, lie on the heap, left as the system gives them until
+// written: only the cells of the screen in use take memory and time.
 struct CellRows {
-    std::unique_ptr<Look[]> store{new Look[most_screen_rows * most_screen_columns]};
+    struct FreeCells {
+        void operator()(Look* cells) const;
+    };
+    std::unique_ptr<Look[], FreeCells> store{new_cells()};
     Look* row[most_screen_rows];
     CellRows() { point_rows(); }
     CellRows(const CellRows& other) { *this = other; }
     CellRows& operator=(const CellRows& other);
     Look* operator[](int r) { return row[r]; }
     const Look* operator[](int r) const { return row[r]; }
-    void point_rows();
+    // Rows of width cells, one after the other: a narrow screen's rows
+    // share pages.
+    void point_rows(int width = most_screen_columns);
+    static Look* new_cells();
 };
 // Rows top..bottom move up by `by` rows (down when negative); the rows they
 // leave hold the cells of those moved out, for the caller to fill.
 void move_rows(CellRows& rows, int top, int bottom, int by);
-// Every row filled with fill.
-void fill_rows(CellRows& rows, const Look& fill);
+// The first rows rows' first cols cells filled with fill.
+void fill_rows(CellRows& rows, const Look& fill, int rows_used, int cols_used);
 
 // Rows top..bottom that moved up by `by` rows (down when negative) since the
 // last update; by 0: none known.
@@ -103,6 +110,10 @@ void reset_modes(TerminalView& view, const Capabilities& caps, std::string& out)
 // insert mode off, the keypad's normal keys, the normal character set (and
 // its first half, ASCII on a terminal with scroll regions, shifted in).
 std::string modes_in_place(const Capabilities& caps);
+// The capabilities for drawing: a VT100-family sgr0 that also makes ASCII
+// the first half of the character set (which the terminal was given at the
+// start and keeps) resets the pen alone, 3 bytes shorter at every reset.
+Capabilities with_plain_reset(const Capabilities& caps);
 // Normal pen, the whole screen's scroll region, cursor shown at the bottom
 // left: as the shell expects it.
 void leave_view(TerminalView& view, const Capabilities& caps, std::string& out);

@@ -33,7 +33,9 @@ std::string fresh_line(const Capabilities& caps, int columns);
 struct ScreenSnapshot {
     int rows = 0;
     int columns = 0;
-    uint8_t chars[most_screen_rows][most_screen_columns] = {};
+    // Only rows x columns hold characters, those take_snapshot gave: left
+    // unset otherwise, so that the largest screen's room costs nothing.
+    uint8_t chars[most_screen_rows][most_screen_columns];
 };
 
 void take_snapshot(ScreenSnapshot& snapshot, const uint8_t* video, int rows, int columns = screen_columns);

@@ -291,6 +291,27 @@ TEST(ScreenUpdate, UsualChangesCostFewBytes)
     }
 }
 
+TEST(ScreenUpdate, APenResetLeavesOutTheAsciiSetOnlyOnVt100Terminals)
+{
+    struct Case {
+        const char* what;
+        const char* sgr0;
+        bool scroll_region;
+        const char* wanted;
+    } const cases[] = {
+        {"xterm's reset", "\033(B\033[m", true, "\033[m"},
+        {"without scroll regions", "\033(B\033[m", false, "\033(B\033[m"},
+        {"a reset with a shift in", "\033[m\017", true, "\033[m\017"},
+        {"the designation alone", "\033(B", true, "\033(B"},
+    };
+    for (const Case& c : cases) {
+        Capabilities caps = test_terminal::xterm_like();
+        caps.sgr0 = c.sgr0;
+        if (!c.scroll_region) caps.csr = "";
+        EXPECT_EQ(with_plain_reset(caps).sgr0, c.wanted) << c.what;
+    }
+}
+
 TEST(ScreenUpdate, ACursorThatCannotHideStaysInTheBottomRightCell)
 {
     // As vt100's: the cursor shows wherever it is left, so it is left in one cell.
