@@ -70,6 +70,22 @@ bool turned_off_by_environment()
     return setting != nullptr && strcasecmp(setting, "off") == 0;
 }
 
+bool same_place(const ReadingPlace& a, const ReadingPlace& b)
+{
+    return a.top_line == b.top_line && a.column_offset == b.column_offset &&
+           a.saved_top_line == b.saved_top_line && a.saved_column_offset == b.saved_column_offset;
+}
+
+// The file already holds this book's place as its newest record and nothing
+// was searched for: it would be written again as it is.
+bool file_holds(const ReadingPlace& place)
+{
+    if (session.searched.count != 0 || records.book_count == 0) return false;
+    const state::BookRecord& newest = records.books[0];
+    return newest.crc == session.crc && state::same_text(newest.title, session.title) &&
+           same_place(newest.place, place);
+}
+
 } // namespace
 
 void use_reading_state(uint32_t image_crc)
@@ -107,6 +123,7 @@ void keep_reading_place(const ReadingPlace& place)
     if (!session.on) return;
     // Read again: another viewer may have closed a book since the start.
     state::read_state_file(session.path, records);
+    if (file_holds(place)) return;
     state::note_book(records, {session.crc, session.title, place});
     // Oldest first, as they were searched for.
     for (size_t i = session.searched.count; i-- > 0;) {

@@ -100,6 +100,19 @@ class Place(StateTest):
         self.assertEqual(pane.lines()[1].rstrip(), "Line 11")
         self.quit(pane)
 
+    def test_a_close_that_changes_nothing_leaves_the_file_as_it_is(self):
+        book = self.pack("pages", page_source())
+        pane = self.open(book)
+        self.keys(pane, *["Down"] * 10, until=self.at_line(11))
+        self.quit(pane)
+        written = os.stat(self.file)
+        self.quit(self.open(book))
+        self.assertEqual(os.stat(self.file).st_ino, written.st_ino)
+        pane = self.open(book)
+        self.keys(pane, "Down", until=self.at_line(12))
+        self.quit(pane)
+        self.assertNotEqual(os.stat(self.file).st_ino, written.st_ino)
+
     def test_a_menu_book_reopens_at_its_section_and_cancel_goes_back_to_the_page(self):
         book = self.pack("chapters", menu_source())
         pane = self.open(book, MENU_HINT)
