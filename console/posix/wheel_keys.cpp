@@ -24,3 +24,17 @@ uint8_t read_wheel_key(void (*redraw)(), uint8_t notch)
     screen.extended_key = true;
     return repeat.scan;
 }
+
+uint8_t read_choice_key(void (*redraw)(), uint8_t (*item_at)(platform::ScreenCell), uint8_t& choice)
+{
+    for (;;) {
+        const uint8_t key = read_wheel_key(redraw, 1);
+        if (!screen.extended_key || key != scan_click) return key;
+        const uint8_t item = item_at(platform::last_click());
+        if (item != 0) {
+            choice = item;
+            screen.extended_key = false;
+            return key_enter;
+        }
+    }
+}

@@ -1,7 +1,5 @@
 #include "launcher/pointer_keys.h"
-#include "console/keys.h"
 #include "console/posix/wheel_keys.h"
-#include "console/screen_state.h"
 #include "launcher/launcher_state.h"
 #include "launcher/menu_screen.h"
 #include "platform/terminal_input.h"
@@ -24,14 +22,5 @@ uint8_t entry_at(platform::ScreenCell cell)
 
 uint8_t read_menu_key(void (*redraw)())
 {
-    for (;;) {
-        const uint8_t key = read_wheel_key(redraw, 1);
-        if (!screen.extended_key || key != scan_click) return key;
-        const uint8_t i = entry_at(platform::last_click());
-        if (i != 0) {
-            launcher_menu.selected = i;
-            screen.extended_key = false;
-            return key_enter;
-        }
-    }
+    return read_choice_key(redraw, entry_at, launcher_menu.selected);
 }

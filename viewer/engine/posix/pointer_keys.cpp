@@ -32,14 +32,5 @@ uint8_t read_page_key(void (*redraw)())
 
 uint8_t read_section_menu_key(void (*redraw)())
 {
-    for (;;) {
-        const uint8_t key = read_wheel_key(redraw, 1);
-        if (!screen.extended_key || key != scan_click) return key;
-        const uint8_t m = item_at(platform::last_click());
-        if (m != 0) {
-            menu.menu_choice = m;
-            screen.extended_key = false;
-            return key_enter;
-        }
-    }
+    return read_choice_key(redraw, item_at, menu.menu_choice);
 }
