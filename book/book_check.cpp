@@ -33,6 +33,22 @@ BookFault check_blocks(const BookHeader& h, const BlockShape* blocks, int stored
     return sound;
 }
 
+#if defined(__x86_64__)
+// The highest first byte of lines first..last, 0 for none: a loop without
+// an early way out, which gcc makes take many lines a step. Where the
+// loaders run on a 64-bit PC it clears a block's lines with one compare;
+// the DOS build stays small without it.
+#if !defined(__clang__)
+[[gnu::optimize("O3")]]
+#endif
+uint16_t highest_offset(const BookHeader& h, uint32_t first, uint32_t last)
+{
+    uint16_t highest = 0;
+    for (uint32_t n = first; n <= last; ++n) highest = h.line_offset[n] > highest ? h.line_offset[n] : highest;
+    return highest;
+}
+#endif
+
 BookFault check_lines(const BookHeader& h, const BlockShape* blocks)
 {
     const uint32_t all = uint32_t{h.line_count} + h.text_menu_line_count;
@@ -43,6 +59,9 @@ BookFault check_lines(const BookHeader& h, const BlockShape* blocks)
     uint32_t n = 1;
     for (int k = 0; k < h.block_count; ++k) {
         const uint32_t last = k == h.block_count - 1 ? all : h.block_last_line[k];
+#if defined(__x86_64__)
+        if (highest_offset(h, n, last) < blocks[k].size) n = last + 1;
+#endif
         for (; n <= last; ++n)
             if (h.line_offset[n] >= blocks[k].size) return fault("line # starts outside its block", n);
     }

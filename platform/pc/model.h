@@ -22,8 +22,8 @@ struct DisplayProfile {
     uint16_t columns = screen_columns;
 };
 
-struct PcModel {
-    uint8_t video[video_bytes];
+// The PC but its video memory: what a reset starts afresh.
+struct PcState {
     DisplayProfile profile;
     uint8_t mode;              // BIOS video mode
     uint8_t rows;              // text rows shown
@@ -52,6 +52,13 @@ struct PcModel {
     bool moves_mixed;
 };
 
+// The video memory outlives a reset: a mode set blanks the part the display
+// can show in any mode, all that is ever shown, so that the room for the
+// largest screen costs nothing until a screen of that size is used.
+struct PcModel : PcState {
+    uint8_t video[video_bytes];
+};
+
 // The text screen a terminal window of columns x rows (at least 80x24)
 // gives: exactly 80x25, 80x43 or 80x50 is the PC's, 25 rows in a text mode
 // and the window's rows at start and with the 8x8 font; any other size is
@@ -60,7 +67,8 @@ void fit_to_window(DisplayProfile& profile, int columns, int rows);
 
 PcModel& pc();
 // Starts the model from the front end's display profile: mode, rows, a blank
-// screen, the console over the whole screen.
+// screen (video memory as far as the display can show), the console over the
+// whole screen.
 void pc_reset();
 
 // Forgets the exit steps of an earlier run (the scripted front end runs a

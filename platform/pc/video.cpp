@@ -28,14 +28,24 @@ bool is_ps2_video()
     return model.profile.adapter == Adapter::vga || model.profile.adapter == Adapter::mcga;
 }
 
-// Every cell a space in light grey; the blank part doubled at each copy,
-// far fewer steps than a cell at a time over the largest screen.
+// The rows the display gives in one mode or another: a text mode's, the
+// 8x8 font's, the start's.
+int most_rows(const DisplayProfile& p)
+{
+    return std::max({p.text_rows, p.font_rows, p.start_rows});
+}
+
+// Every cell the display can show a space in light grey: its columns by its
+// most rows, rows as far apart as the columns. The blank part doubled at
+// each copy, far fewer steps than a cell at a time.
 void blank_screen()
 {
+    const VideoOffset used =
+        std::min<VideoOffset>(static_cast<VideoOffset>(model.profile.columns) * most_rows(model.profile) * 2, video_bytes);
     model.video[0] = ' ';
     model.video[1] = 0x07;
-    for (VideoOffset done = 2; done < video_bytes; done *= 2)
-        std::memcpy(&model.video[done], model.video, std::min<VideoOffset>(done, video_bytes - done));
+    for (VideoOffset done = 2; done < used; done *= 2)
+        std::memcpy(&model.video[done], model.video, std::min<VideoOffset>(done, used - done));
 }
 
 void set_mode(uint8_t mode, bool keep_memory)
@@ -118,7 +128,7 @@ void set_start_screen(uint8_t mode)
 void pc_reset()
 {
     started = true;
-    model = PcModel{};
+    static_cast<PcState&>(model) = PcState{};
     model.profile = frontend::display_profile();
     set_start_screen(model.profile.start_mode);
     model.text_attr = 0x07;

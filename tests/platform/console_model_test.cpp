@@ -58,6 +58,37 @@ TEST(ConsoleModel, TextModeWithTheSmallFontGivesTheProfileRows)
     }
 }
 
+// Video memory outlives a run; a screen that grows shows blanks, never what
+// an earlier run left in the memory past the smaller screen.
+TEST(ConsoleModel, AScreenThatGrowsShowsBlanksWhereAnEarlierRunWrote)
+{
+    struct Case {
+        const char* what;
+        script::DisplayProfile profile;
+        void (*grow)();
+        int columns, rows;
+    } cases[] = {
+        {"the 8x8 font", script::vga(), [] { con_text_mode(3 | font_8x8); }, 80, 50},
+        {"a larger window", script::window(100, 30),
+         [] {
+             script::resize_window(200, 60);
+             display_changed();
+         },
+         200, 60},
+    };
+    for (const Case& c : cases) {
+        script::reset(c.profile);
+        for (VideoOffset at = 0; at < video_bytes; ++at) video_write(0, at, 0xB1);
+        script::reset(c.profile);
+        c.grow();
+        ASSERT_EQ(text_columns(), c.columns) << c.what;
+        for (int row = 1; row <= c.rows; ++row)
+            for (int col = 1; col <= c.columns; ++col)
+                ASSERT_TRUE(script::char_at(col, row) == ' ' && script::attr_at(col, row) == 0x07)
+                    << c.what << ": " << col << "," << row;
+    }
+}
+
 TEST(ConsoleModel, ReadKeyGivesZeroThenTheScanCodeForExtendedKeys)
 {
     script::reset(script::vga());
