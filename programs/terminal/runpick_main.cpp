@@ -25,7 +25,7 @@ namespace {
 void keep_message_rows()
 {
     const platform::PcModel& m = platform::pc();
-    const std::string text = platform::terminal::written_lines(m.video, m.cursor_row, m.cursor_col);
+    const std::string text = platform::terminal::written_lines(m.video, m.cursor_row, m.cursor_col, m.columns);
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 

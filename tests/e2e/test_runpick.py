@@ -255,14 +255,16 @@ class Messages(unittest.TestCase):
     """What the launcher writes before it ends stays on the shell's screen."""
 
     def test_usage_text(self):
+        # In a window wider than the PC's screen too: its rows are read at its width.
         menu = MenuDir(["alpha"])
         try:
-            with menu.start("/?") as pane:
-                self.assertEqual(wait_for_end(pane), "0")
-                lines = pane.lines()
-            self.assertTrue(lines[1].startswith("RUNPICK - Quick menu maker"))
-            self.assertEqual(lines[18], "the configuration file must be named RUNPICK.CFG")
-            self.assertEqual(lines[20], "rc=0")
+            for width, height in ((80, 25), (132, 42)):
+                with self.subTest(size=(width, height)), menu.start("/?", width=width, height=height) as pane:
+                    self.assertEqual(wait_for_end(pane), "0")
+                    lines = pane.lines()
+                self.assertTrue(lines[1].startswith("RUNPICK - Quick menu maker"))
+                self.assertEqual(lines[18], "the configuration file must be named RUNPICK.CFG")
+                self.assertEqual(lines[20], "rc=0")
         finally:
             menu.remove()
 
