@@ -1,5 +1,6 @@
 // The modelled PC's run-time console and BIOS answers.
 #include <gtest/gtest.h>
+#include <cstring>
 #include "platform/pc.h"
 #include "platform/script/script.h"
 
@@ -41,6 +42,31 @@ TEST(ConsoleModel, InsertAndDeleteLineMoveOnlyTheWindowRows)
     con_insert_line();
     EXPECT_EQ(script::char_at(1, 2), ' ');
     EXPECT_EQ(script::char_at(1, 3), '3');
+}
+
+// A copy that runs past the end of video memory: the bytes inside go
+// through, the rest read as 0xFF and take no writes.
+TEST(ConsoleModel, VideoCopiesStopAtTheEndOfVideoMemory)
+{
+    script::reset(script::vga());
+    const uint8_t in[4] = {1, 2, 3, 4};
+    video_copy_in(0xB800, video_bytes - 2, in, 4);
+    EXPECT_EQ(pc().video[video_bytes - 3], 0x07);
+    EXPECT_EQ(pc().video[video_bytes - 2], 1);
+    EXPECT_EQ(pc().video[video_bytes - 1], 2);
+    struct Case {
+        VideoOffset offset;
+        uint8_t out[4];
+    } cases[] = {
+        {video_bytes - 3, {0x07, 1, 2, 0xFF}},
+        {video_bytes, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {video_bytes + 100, {0xFF, 0xFF, 0xFF, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        uint8_t out[4] = {};
+        video_copy_out(0xB800, c.offset, out, 4);
+        EXPECT_EQ(std::memcmp(out, c.out, 4), 0) << c.offset;
+    }
 }
 
 TEST(ConsoleModel, TextModeWithTheSmallFontGivesTheProfileRows)
