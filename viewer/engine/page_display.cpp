@@ -29,24 +29,31 @@ bool is_marked(uint16_t line)
     return view.mark_on && view.mark_first <= line && line <= view.mark_last;
 }
 
-[[gnu::always_inline]] inline void put_cell(RowDraw& d, int col, uint8_t attr, uint8_t ch)
+int columns_left(int col) { return last_column() + 1 - col; }
+int at_most(int a, int b) { return a < b ? a : b; }
+
+// Count cells from col (never left of the row) in attr, those past the
+// row's end left out: the characters from chars on, or with step 0 copies
+// of the first.
+void put_run(RowDraw& d, int col, uint8_t attr, const uint8_t* chars, int step, int count)
 {
-    if (col < 1 || col > last_column()) return;
+    uint8_t* cell = &d.cells[2 * (col - 1)];
+    for (int n = at_most(count, columns_left(col)); n > 0; --n, cell += 2, chars += step) {
+        cell[0] = *chars;
+        cell[1] = attr;
+    }
+}
+
+void put_copies(RowDraw& d, int col, uint8_t attr, uint8_t ch, int count) { put_run(d, col, attr, &ch, 0, count); }
+
+// One cell in the drawing attribute at col, a column of the row.
+void put_char(RowDraw& d, int col, uint8_t ch)
+{
     d.cells[2 * (col - 1)] = ch;
-    d.cells[2 * (col - 1) + 1] = attr;
+    d.cells[2 * (col - 1) + 1] = d.attr;
 }
 
-void put_copies(RowDraw& d, int col, uint8_t attr, uint8_t ch, int count)
-{
-    for (int i = 0; i < count; ++i) put_cell(d, col + i, attr, ch);
-}
-
-void put_char(RowDraw& d, int col, uint8_t ch) { put_cell(d, col, d.attr, ch); }
-
-void put_text(RowDraw& d, int col, Text text)
-{
-    for (int i = 0; i < text.length(); ++i) put_cell(d, col + i, d.attr, text[i]);
-}
+void put_text(RowDraw& d, int col, Text text) { put_run(d, col, d.attr, text.chars, 1, text.length()); }
 
 void show_row(const RowDraw& d) { restore_region(1, d.row, last_column(), d.row, d.cells); }
 
@@ -64,9 +71,6 @@ uint8_t colour_code_attr(uint8_t code)
     default: return view.normal_attr;
     }
 }
-
-int columns_left(int col) { return last_column() + 1 - col; }
-int at_most(int a, int b) { return a < b ? a : b; }
 
 // Whether anything with a width follows in the line.
 bool more_to_show(LineCursor cursor)
