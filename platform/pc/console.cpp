@@ -167,11 +167,12 @@ void con_write_line(const uint8_t* text, uint16_t count)
     put_char(10);
 }
 
+// The window's top row blanked, then copied into the rows below it.
 void con_clear_screen()
 {
     PcModel& m = pc();
-    for (int r = m.win_y1; r <= m.win_y2; ++r)
-        blank_row_part(static_cast<uint8_t>(r), m.win_x1, m.win_x2, m.text_attr);
+    blank_row_part(m.win_y1, m.win_x1, m.win_x2, m.text_attr);
+    for (int r = m.win_y1 + 1; r <= m.win_y2; ++r) copy_row(static_cast<uint8_t>(r), m.win_y1);
     m.cursor_col = m.win_x1;
     m.cursor_row = m.win_y1;
 }
