@@ -38,7 +38,7 @@ int at_most(int a, int b) { return a < b ? a : b; }
 void put_run(RowDraw& d, int col, uint8_t attr, const uint8_t* chars, int step, int count)
 {
     uint8_t* cell = &d.cells[2 * (col - 1)];
-    for (int n = at_most(count, columns_left(col)); n > 0; --n, cell += 2, chars += step) {
+    for (const uint8_t* end = cell + 2 * at_most(count, columns_left(col)); cell < end; cell += 2, chars += step) {
         cell[0] = *chars;
         cell[1] = attr;
     }
@@ -153,7 +153,8 @@ bool draw_elements(RowDraw& d)
 
 void render_line(uint16_t line, uint8_t row)
 {
-    RowDraw d{};
+    // Every cell of the row is drawn below, so the cells start unset.
+    RowDraw d;
     d.row = row;
     d.marked = is_marked(line);
     d.attr = d.marked ? view.mark_attr : view.normal_attr;
