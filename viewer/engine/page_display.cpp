@@ -114,11 +114,12 @@ bool skip_hidden_columns(RowDraw& d, int w)
 // fits; true when the line holds more than the row shows.
 bool draw_elements(RowDraw& d)
 {
+    const int last = last_column();
     Element e;
     while (next_element(d.cursor, e)) {
         switch (e.kind) {
         case element_run:
-            if (d.col <= last_column()) {
+            if (d.col <= last) {
                 const int n = at_most(e.count, columns_left(d.col));
                 put_copies(d, d.col, run_attr(d, e), e.glyph, n);
                 d.col += n;
@@ -128,18 +129,18 @@ bool draw_elements(RowDraw& d)
             if (!d.marked) d.attr = colour_code_attr(e.byte);
             break;
         case element_tab:
-            if (d.col <= last_column()) put_copies(d, d.col, d.attr, ' ', at_most(8, columns_left(d.col)));
+            if (d.col <= last) put_copies(d, d.col, d.attr, ' ', at_most(8, columns_left(d.col)));
             d.col += 8;
             break;
         case element_phrase:
             // A phrase is drawn whole or not at all; one that does not fit
             // ends the row, whose rest is then cleared.
-            if (d.col + e.width - 1 > last_column()) return true;
+            if (d.col + e.width - 1 > last) return true;
             put_text(d, d.col, phrase_of(e.byte));
             d.col += e.width;
             break;
         default:
-            if (d.col > last_column()) return e.kind != element_hidden || more_to_show(d.cursor);
+            if (d.col > last) return e.kind != element_hidden || more_to_show(d.cursor);
             if (e.kind == element_hidden) break;
             put_char(d, d.col, e.glyph);
             ++d.col;
