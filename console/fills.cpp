@@ -4,18 +4,6 @@
 #include "console/screen_state.h"
 #include "console/screen_writes.h"
 
-namespace {
-
-// A row's width, or a string's most where it is wider.
-uint8_t width_of(ScreenColumn x1, ScreenColumn x2)
-{
-    const int width = x2 - x1 + 1;
-    if constexpr (platform::max_screen_columns > 255) return static_cast<uint8_t>(width > 255 ? 255 : width);
-    return static_cast<uint8_t>(width);
-}
-
-} // namespace
-
 PString<255> char_string(uint8_t ch, uint8_t count)
 {
     PString<255> s;
@@ -47,7 +35,7 @@ void write_across(ScreenColumn x1, ScreenColumn x2, uint8_t row, uint8_t attr, T
 
 void blank_row(uint8_t row, uint8_t attr)
 {
-    write_across(1, screen_width(), row, attr, fill_string(255, ' '));
+    fill_area(1, row, screen_width(), row, attr & 0x0F, static_cast<uint8_t>(attr >> 4), ' ');
 }
 
 void paint_area(ScreenColumn x1, uint8_t y1, ScreenColumn x2, uint8_t y2, uint8_t fg, uint8_t bg)
@@ -59,14 +47,19 @@ void paint_area(ScreenColumn x1, uint8_t y1, ScreenColumn x2, uint8_t y2, uint8_
 void clear_area(ScreenColumn x1, uint8_t y1, ScreenColumn x2, uint8_t y2, uint8_t fg, uint8_t bg)
 {
     if (x2 > screen_width()) x2 = screen_width();
-    const PString<255> blanks = fill_string(width_of(x1, x2), ' ');
-    for (int row = y1; row <= y2; ++row) write_across(x1, x2, static_cast<uint8_t>(row), make_attr(fg, bg), blanks);
+    fill_area(x1, y1, x2, y2, fg, bg, ' ');
 }
 
+// The row's cells are made once and copied into each row.
 void fill_area(ScreenColumn x1, uint8_t y1, ScreenColumn x2, uint8_t y2, uint8_t fg, uint8_t bg, uint8_t ch)
 {
-    const PString<255> run = char_string(ch, width_of(x1, x2));
-    for (int row = y1; row <= y2; ++row) write_across(x1, x2, static_cast<uint8_t>(row), make_attr(fg, bg), run);
+    uint8_t cells[2 * platform::max_screen_columns];
+    uint16_t count = 0;
+    for (int col = x1; col <= x2 && count < platform::max_screen_columns; ++col, ++count) {
+        cells[2 * count] = ch;
+        cells[2 * count + 1] = make_attr(fg, bg);
+    }
+    for (int row = y1; row <= y2; ++row) write_cells(x1, static_cast<uint8_t>(row), cells, count);
 }
 
 void write_colored(ScreenColumn col, uint8_t row, uint8_t fg, uint8_t bg, Text text)

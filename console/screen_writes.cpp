@@ -80,25 +80,32 @@ RegionRow region_row(ScreenColumn x1, uint8_t y1, ScreenColumn x2, int y)
 
 } // namespace
 
-// Without the retrace wait the cells are made in a buffer of a row and
-// copied into the screen in one go.
+// The cells are made in a buffer, a screen row's worth at a time, each
+// going into the screen in one go.
 void fast_write(ScreenColumn col, uint8_t row, uint8_t attr, Text text)
 {
-    VideoOffset at = cell_offset(col, row);
-    if (screen.snow_wait) {
-        for (int i = 0; i < text.length(); ++i, at += 2) put_cell(at, text[i], attr);
+    uint8_t cells[2 * platform::max_screen_columns];
+    const uint16_t row_cells = screen_width();
+    for (int i = 0; i < text.length(); ++row) {
+        uint16_t n = 0;
+        for (; n < row_cells && i < text.length(); ++n, ++i) {
+            cells[2 * n] = text[i];
+            cells[2 * n + 1] = attr;
+        }
+        write_cells(col, row, cells, n);
+    }
+}
+
+// In one copy, or a cell at a time where each access waits for a retrace.
+void write_cells(ScreenColumn col, uint8_t row, const uint8_t* cells, uint16_t count)
+{
+    const VideoOffset at = cell_offset(col, row);
+    if (!screen.snow_wait) {
+        platform::video_copy_in(screen.screen_base, at, cells, static_cast<uint16_t>(count * 2));
         return;
     }
-    uint8_t cells[2 * platform::screen_columns];
-    for (int i = 0; i < text.length();) {
-        uint16_t n = 0;
-        for (; n < sizeof cells && i < text.length(); n += 2, ++i) {
-            cells[n] = text[i];
-            cells[n + 1] = attr;
-        }
-        platform::video_copy_in(screen.screen_base, at, cells, n);
-        at = static_cast<VideoOffset>(at + n);
-    }
+    for (uint16_t i = 0; i < count; ++i)
+        put_cell(static_cast<VideoOffset>(at + 2 * i), cells[2 * i], cells[2 * i + 1]);
 }
 
 void write_chars(ScreenColumn col, uint8_t row, Text text)
@@ -129,16 +136,8 @@ void save_region(ScreenColumn x1, uint8_t y1, ScreenColumn x2, uint8_t y2, uint8
 
 void restore_region(ScreenColumn x1, uint8_t y1, ScreenColumn x2, uint8_t y2, const uint8_t* buffer)
 {
-    for (int y = y1; y <= y2; ++y) {
-        const RegionRow part = region_row(x1, y1, x2, y);
-        const uint8_t* src = buffer + part.buffer_offset;
-        if (!screen.snow_wait) {
-            platform::video_copy_in(screen.screen_base, part.screen_offset, src, part.bytes);
-            continue;
-        }
-        for (uint16_t i = 0; i < part.bytes; i += 2)
-            put_cell(static_cast<VideoOffset>(part.screen_offset + i), src[i], src[i + 1]);
-    }
+    const ScreenColumn width = static_cast<ScreenColumn>(x2 - x1 + 1);
+    for (int y = y1; y <= y2; ++y, buffer += 2 * width) write_cells(x1, static_cast<uint8_t>(y), buffer, width);
 }
 
 void read_cell(ScreenColumn col, uint8_t row, uint8_t& attr, uint8_t& ch)

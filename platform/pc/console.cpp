@@ -14,18 +14,25 @@ VideoOffset cell_offset(int col0, int row0)
     return static_cast<VideoOffset>((row0 * pc().columns + col0) * 2);
 }
 
-void put_cell(int col0, uint8_t row0, uint8_t ch, uint8_t attr)
+// Copies of one cell along a row, each after a retrace wait where the
+// adapter snows.
+void put_cells(int col0, uint8_t row0, uint8_t ch, uint8_t attr, int count)
 {
     PcModel& m = pc();
-    if (m.check_snow) port_in(0x3DA);
-    const VideoOffset at = cell_offset(col0, row0);
-    m.video[at] = ch;
-    m.video[at + 1] = attr;
+    const bool snow = m.check_snow;
+    uint8_t* cell = &m.video[cell_offset(col0, row0)];
+    for (int i = 0; i < count; ++i, cell += 2) {
+        if (snow) port_in(0x3DA);
+        cell[0] = ch;
+        cell[1] = attr;
+    }
 }
+
+void put_cell(int col0, uint8_t row0, uint8_t ch, uint8_t attr) { put_cells(col0, row0, ch, attr, 1); }
 
 void blank_row_part(uint8_t row0, int from0, int to0, uint8_t attr)
 {
-    for (int c = from0; c <= to0; ++c) put_cell(c, row0, ' ', attr);
+    put_cells(from0, row0, ' ', attr, to0 - from0 + 1);
 }
 
 void copy_row(uint8_t to0, uint8_t from0)
@@ -160,11 +167,12 @@ void con_write_line(const uint8_t* text, uint16_t count)
     put_char(10);
 }
 
+// The window's top row blanked, then copied into the rows below it.
 void con_clear_screen()
 {
     PcModel& m = pc();
-    for (int r = m.win_y1; r <= m.win_y2; ++r)
-        blank_row_part(static_cast<uint8_t>(r), m.win_x1, m.win_x2, m.text_attr);
+    blank_row_part(m.win_y1, m.win_x1, m.win_x2, m.text_attr);
+    for (int r = m.win_y1 + 1; r <= m.win_y2; ++r) copy_row(static_cast<uint8_t>(r), m.win_y1);
     m.cursor_col = m.win_x1;
     m.cursor_row = m.win_y1;
 }

@@ -94,6 +94,14 @@ void alternate_select(Regs& r)
     }
 }
 
+// The bytes of a copy that lie in video memory; those past its end read
+// as 0xFF and take no writes.
+uint16_t bytes_inside(VideoOffset offset, uint16_t count)
+{
+    if (offset >= video_bytes) return 0;
+    return static_cast<uint16_t>(std::min<VideoOffset>(count, video_bytes - offset));
+}
+
 } // namespace
 
 void fit_to_window(DisplayProfile& profile, int columns, int rows)
@@ -162,12 +170,15 @@ void video_write(uint16_t, VideoOffset offset, uint8_t value)
 
 void video_copy_out(uint16_t, VideoOffset offset, uint8_t* dst, uint16_t count)
 {
-    for (uint16_t i = 0; i < count; ++i) dst[i] = video_read(0, offset + i);
+    const uint16_t inside = bytes_inside(offset, count);
+    if (inside > 0) std::memcpy(dst, &pc().video[offset], inside);
+    std::memset(dst + inside, 0xFF, count - inside);
 }
 
 void video_copy_in(uint16_t, VideoOffset offset, const uint8_t* src, uint16_t count)
 {
-    for (uint16_t i = 0; i < count; ++i) video_write(0, offset + i, src[i]);
+    const uint16_t inside = bytes_inside(offset, count);
+    if (inside > 0) std::memcpy(&pc().video[offset], src, inside);
 }
 
 void bios_video(Regs& r)

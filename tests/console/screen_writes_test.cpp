@@ -139,6 +139,7 @@ TEST(ScreenWrites, RetraceWaitsOnlyOnCgaClassAdapters)
             uint32_t count;
         } accesses[] = {
             {"fast_write", [] { fast_write(1, 1, 0x07, "abc"); }, 3},
+            {"fill_area", [] { fill_area(1, 1, 3, 2, 7, 0, ' '); }, 6},
             {"write_chars", [] { write_chars(1, 1, "abc"); }, 3},
             {"paint_cells", [] { paint_cells(1, 1, 0x07, 3); }, 3},
             {"save_region", [&] { save_region(1, 1, 2, 3, buffer); }, 6},

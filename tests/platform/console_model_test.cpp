@@ -1,5 +1,6 @@
 // The modelled PC's run-time console and BIOS answers.
 #include <gtest/gtest.h>
+#include <cstring>
 #include "platform/pc.h"
 #include "platform/script/script.h"
 
@@ -41,6 +42,60 @@ TEST(ConsoleModel, InsertAndDeleteLineMoveOnlyTheWindowRows)
     con_insert_line();
     EXPECT_EQ(script::char_at(1, 2), ' ');
     EXPECT_EQ(script::char_at(1, 3), '3');
+}
+
+// The window in the text colour, nothing around it; on a snowing adapter
+// each cell after a retrace wait.
+TEST(ConsoleModel, ClearScreenBlanksOnlyTheWindow)
+{
+    for (const auto& profile : {script::vga(), script::cga()}) {
+        script::reset(profile);
+        con_set_check_snow(profile.adapter == Adapter::cga);
+        for (int r = 1; r <= 5; ++r) {
+            con_goto_xy(1, static_cast<uint8_t>(r));
+            write("abcdefgh");
+        }
+        con_window(3, 2, 6, 4);
+        con_set_text_attr(0x5E);
+        const uint32_t reads = pc().status_reads;
+        con_clear_screen();
+        EXPECT_EQ(pc().status_reads - reads, pc().check_snow ? 12u : 0u);
+        for (int r = 2; r <= 4; ++r) {
+            EXPECT_EQ(script::row_text(r).substr(0, 8), "ab    gh");
+            EXPECT_EQ(script::attr_at(3, r), 0x5E);
+            EXPECT_EQ(script::attr_at(6, r), 0x5E);
+            EXPECT_EQ(script::attr_at(7, r), 0x07);
+        }
+        EXPECT_EQ(script::row_text(1).substr(0, 8), "abcdefgh");
+        EXPECT_EQ(script::row_text(5).substr(0, 8), "abcdefgh");
+        EXPECT_EQ(con_where_x(), 1);
+        EXPECT_EQ(con_where_y(), 1);
+    }
+}
+
+// A copy that runs past the end of video memory: the bytes inside go
+// through, the rest read as 0xFF and take no writes.
+TEST(ConsoleModel, VideoCopiesStopAtTheEndOfVideoMemory)
+{
+    script::reset(script::vga());
+    const uint8_t in[4] = {1, 2, 3, 4};
+    video_copy_in(0xB800, video_bytes - 2, in, 4);
+    EXPECT_EQ(pc().video[video_bytes - 3], 0x07);
+    EXPECT_EQ(pc().video[video_bytes - 2], 1);
+    EXPECT_EQ(pc().video[video_bytes - 1], 2);
+    struct Case {
+        VideoOffset offset;
+        uint8_t out[4];
+    } cases[] = {
+        {video_bytes - 3, {0x07, 1, 2, 0xFF}},
+        {video_bytes, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {video_bytes + 100, {0xFF, 0xFF, 0xFF, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        uint8_t out[4] = {};
+        video_copy_out(0xB800, c.offset, out, 4);
+        EXPECT_EQ(std::memcmp(out, c.out, 4), 0) << c.offset;
+    }
 }
 
 TEST(ConsoleModel, TextModeWithTheSmallFontGivesTheProfileRows)

@@ -29,24 +29,31 @@ bool is_marked(uint16_t line)
     return view.mark_on && view.mark_first <= line && line <= view.mark_last;
 }
 
-[[gnu::always_inline]] inline void put_cell(RowDraw& d, int col, uint8_t attr, uint8_t ch)
+int columns_left(int col) { return last_column() + 1 - col; }
+int at_most(int a, int b) { return a < b ? a : b; }
+
+// Count cells from col (never left of the row) in attr, those past the
+// row's end left out: the characters from chars on, or with step 0 copies
+// of the first.
+void put_run(RowDraw& d, int col, uint8_t attr, const uint8_t* chars, int step, int count)
 {
-    if (col < 1 || col > last_column()) return;
+    uint8_t* cell = &d.cells[2 * (col - 1)];
+    for (const uint8_t* end = cell + 2 * at_most(count, columns_left(col)); cell < end; cell += 2, chars += step) {
+        cell[0] = *chars;
+        cell[1] = attr;
+    }
+}
+
+void put_copies(RowDraw& d, int col, uint8_t attr, uint8_t ch, int count) { put_run(d, col, attr, &ch, 0, count); }
+
+// One cell in the drawing attribute at col, a column of the row.
+void put_char(RowDraw& d, int col, uint8_t ch)
+{
     d.cells[2 * (col - 1)] = ch;
-    d.cells[2 * (col - 1) + 1] = attr;
+    d.cells[2 * (col - 1) + 1] = d.attr;
 }
 
-void put_copies(RowDraw& d, int col, uint8_t attr, uint8_t ch, int count)
-{
-    for (int i = 0; i < count; ++i) put_cell(d, col + i, attr, ch);
-}
-
-void put_char(RowDraw& d, int col, uint8_t ch) { put_cell(d, col, d.attr, ch); }
-
-void put_text(RowDraw& d, int col, Text text)
-{
-    for (int i = 0; i < text.length(); ++i) put_cell(d, col + i, d.attr, text[i]);
-}
+void put_text(RowDraw& d, int col, Text text) { put_run(d, col, d.attr, text.chars, 1, text.length()); }
 
 void show_row(const RowDraw& d) { restore_region(1, d.row, last_column(), d.row, d.cells); }
 
@@ -64,9 +71,6 @@ uint8_t colour_code_attr(uint8_t code)
     default: return view.normal_attr;
     }
 }
-
-int columns_left(int col) { return last_column() + 1 - col; }
-int at_most(int a, int b) { return a < b ? a : b; }
 
 // Whether anything with a width follows in the line.
 bool more_to_show(LineCursor cursor)
@@ -110,11 +114,12 @@ bool skip_hidden_columns(RowDraw& d, int w)
 // fits; true when the line holds more than the row shows.
 bool draw_elements(RowDraw& d)
 {
+    const int last = last_column();
     Element e;
     while (next_element(d.cursor, e)) {
         switch (e.kind) {
         case element_run:
-            if (d.col <= last_column()) {
+            if (d.col <= last) {
                 const int n = at_most(e.count, columns_left(d.col));
                 put_copies(d, d.col, run_attr(d, e), e.glyph, n);
                 d.col += n;
@@ -124,18 +129,18 @@ bool draw_elements(RowDraw& d)
             if (!d.marked) d.attr = colour_code_attr(e.byte);
             break;
         case element_tab:
-            if (d.col <= last_column()) put_copies(d, d.col, d.attr, ' ', at_most(8, columns_left(d.col)));
+            if (d.col <= last) put_copies(d, d.col, d.attr, ' ', at_most(8, columns_left(d.col)));
             d.col += 8;
             break;
         case element_phrase:
             // A phrase is drawn whole or not at all; one that does not fit
             // ends the row, whose rest is then cleared.
-            if (d.col + e.width - 1 > last_column()) return true;
+            if (d.col + e.width - 1 > last) return true;
             put_text(d, d.col, phrase_of(e.byte));
             d.col += e.width;
             break;
         default:
-            if (d.col > last_column()) return e.kind != element_hidden || more_to_show(d.cursor);
+            if (d.col > last) return e.kind != element_hidden || more_to_show(d.cursor);
             if (e.kind == element_hidden) break;
             put_char(d, d.col, e.glyph);
             ++d.col;
@@ -149,7 +154,8 @@ bool draw_elements(RowDraw& d)
 
 void render_line(uint16_t line, uint8_t row)
 {
-    RowDraw d{};
+    // Every cell of the row is drawn below, so the cells start unset.
+    RowDraw d;
     d.row = row;
     d.marked = is_marked(line);
     d.attr = d.marked ? view.mark_attr : view.normal_attr;
