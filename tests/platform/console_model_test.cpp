@@ -79,15 +79,16 @@ TEST(ConsoleModel, VideoCopiesStopAtTheEndOfVideoMemory)
 {
     script::reset(script::vga());
     const uint8_t in[4] = {1, 2, 3, 4};
+    pc().video[video_bytes - 3] = 0x5A;   // past what the screen shows: not blanked
     video_copy_in(0xB800, video_bytes - 2, in, 4);
-    EXPECT_EQ(pc().video[video_bytes - 3], 0x07);
+    EXPECT_EQ(pc().video[video_bytes - 3], 0x5A);
     EXPECT_EQ(pc().video[video_bytes - 2], 1);
     EXPECT_EQ(pc().video[video_bytes - 1], 2);
     struct Case {
         VideoOffset offset;
         uint8_t out[4];
     } cases[] = {
-        {video_bytes - 3, {0x07, 1, 2, 0xFF}},
+        {video_bytes - 3, {0x5A, 1, 2, 0xFF}},
         {video_bytes, {0xFF, 0xFF, 0xFF, 0xFF}},
         {video_bytes + 100, {0xFF, 0xFF, 0xFF, 0xFF}},
     };
