@@ -159,8 +159,9 @@ bool formatted_simply(const std::string& cap, int p1, int p2, std::string& out)
             out += '%';
             ++i;
         } else if (cap.compare(i, 2, "%i") == 0) {
-            ++p[0];
-            ++p[1];
+            // Once, however often it stands there.
+            p[0] = p1 + 1;
+            p[1] = p2 + 1;
             ++i;
         } else if ((cap.compare(i, 5, "%p1%d") == 0 || cap.compare(i, 5, "%p2%d") == 0)) {
             out += std::to_string(p[cap[i + 2] - '1']);

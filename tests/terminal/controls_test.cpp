@@ -57,7 +57,7 @@ TEST(Controls, CursorMovesTakeTheShortestWay)
 // library; these and every other come out as it makes them.
 TEST(Controls, TemplatesComeOutAsTheTerminalLibraryMakesThem)
 {
-    const char* templates[] = {"\033[%i%p1%d;%p2%dH", "\033[%p1%dC", "%p2%d/%p1%d%%", "",
+    const char* templates[] = {"\033[%i%p1%d;%p2%dH", "\033[%i%i%p1%d;%p2%dr", "\033[%p1%dC", "%p2%d/%p1%d%%", "",
                                "\033[%?%p1%{8}%<%t3%p1%d%e38;5;%p1%d%;m", "\033[%p1%c"};
     for (const char* t : templates)
         for (int p : {0, 1, 9, 10, 99, 255})
