@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -174,7 +175,10 @@ std::string compiled(bool wide, const std::vector<uint8_t>& flags, const std::ve
                      const std::vector<const char*>& strings)
 {
     std::string out, table;
-    auto put16 = [&](int v) { out += static_cast<char>(v & 0xff), out += static_cast<char>(v >> 8 & 0xff); };
+    auto put16 = [&](int v) {
+        out += static_cast<char>(v & 0xff);
+        out += static_cast<char>(v >> 8 & 0xff);
+    };
     const std::string names = "t|a test terminal";
     for (int v : {wide ? 01036 : 0432, static_cast<int>(names.size() + 1), static_cast<int>(flags.size()),
                   static_cast<int>(numbers.size()), static_cast<int>(strings.size())})
