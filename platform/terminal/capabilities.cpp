@@ -2,6 +2,7 @@
 // by the program itself: the capabilities by their standard index.
 #include "platform/terminal/capabilities.h"
 #include <cstdint>
+#include <cstring>
 #include "platform/terminal/padding.h"
 #include "platform/terminal/parameters.h"
 #include "platform/terminal/terminfo_entry.h"
@@ -119,7 +120,7 @@ uint8_t oldest[sets];
 
 bool holds(const Formatted& f, const std::string& cap, int p1, int p2)
 {
-    return f.cap_length != 0 && f.p1 == p1 && f.p2 == p2 && cap.compare(0, cap.size(), f.cap, f.cap_length) == 0;
+    return f.cap_length == cap.size() && f.p1 == p1 && f.p2 == p2 && std::memcmp(cap.data(), f.cap, f.cap_length) == 0;
 }
 
 void keep(Formatted& f, const std::string& cap, int p1, int p2, const std::string& text)
@@ -131,26 +132,47 @@ void keep(Formatted& f, const std::string& cap, int p1, int p2, const std::strin
     f.text_length = static_cast<uint8_t>(text.copy(f.text, kept_text));
 }
 
+void append_decimal(std::string& out, int value)
+{
+    char digits[12];
+    char* end = digits + sizeof digits;
+    char* at = end;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        *--at = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--at = '-';
+    out.append(at, static_cast<size_t>(end - at));
+}
+
 // The usual templates, of plain text and decimal parameters ("%p1%d",
 // "%p2%d", "%i" adding one to both, "%%") and without padding, made without
 // running the % language; false for any other.
 bool formatted_simply(const std::string& cap, int p1, int p2, std::string& out)
 {
     int p[2] = {p1, p2};
-    for (size_t i = 0; i < cap.size(); ++i) {
-        if (cap[i] == '$') return false;
-        if (cap[i] != '%') {
-            out += cap[i];
-        } else if (cap.compare(i, 2, "%%") == 0) {
+    const char* s = cap.data();
+    const size_t size = cap.size();
+    for (size_t i = 0; i < size; ++i) {
+        size_t plain = i;
+        while (plain < size && s[plain] != '%' && s[plain] != '$') ++plain;
+        out.append(s + i, plain - i);
+        i = plain;
+        if (i == size) break;
+        const char* rest = s + i;
+        const size_t left = size - i;
+        if (*rest == '$') return false;
+        if (left >= 2 && rest[1] == '%') {
             out += '%';
             ++i;
-        } else if (cap.compare(i, 2, "%i") == 0) {
+        } else if (left >= 2 && rest[1] == 'i') {
             // Once, however often it stands there.
             p[0] = p1 + 1;
             p[1] = p2 + 1;
             ++i;
-        } else if ((cap.compare(i, 5, "%p1%d") == 0 || cap.compare(i, 5, "%p2%d") == 0)) {
-            out += std::to_string(p[cap[i + 2] - '1']);
+        } else if (left >= 5 && rest[1] == 'p' && (rest[2] == '1' || rest[2] == '2') && rest[3] == '%' && rest[4] == 'd') {
+            append_decimal(out, p[rest[2] - '1']);
             i += 4;
         } else {
             return false;
