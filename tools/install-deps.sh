@@ -56,6 +56,7 @@ checks() {
     echo "build|the ncurses terminfo library and headers|libncurses-dev|have_terminfo"
     [ "$part" = demo ] && return
     echo "test|GoogleTest|libgtest-dev|have_gtest"
+    echo "test|ncurses-term (more terminal descriptions to read against ncurses)|ncurses-term|[ -e /usr/share/terminfo/v/vt100-s ]"
     echo "test|tmux (the end-to-end tests)|tmux|has tmux"
     echo "test|python3 (the end-to-end tests)|python3|has python3"
     echo "test|file (the export's end-to-end test)|file|has file"

@@ -28,8 +28,10 @@ struct Capabilities {
     int colours = 0;     // 0: none the front end can use
 };
 
-// Loads the description of TERM for standard output; false when there is none.
-bool load_terminal_description();
+// Loads the description of the terminal type name (TERM) for the terminal
+// at output (its line speed counts for padding); false when there is none
+// or it is of no type a screen can be drawn on (generic, hard copy).
+bool load_terminal_description(const char* name, int output);
 // The loaded description's strings. Colours count only with setaf, setab and
 // op (back to the terminal's own colours).
 Capabilities terminal_capabilities();

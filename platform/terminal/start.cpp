@@ -75,7 +75,7 @@ void terminal_start(int argc, char** argv)
     const winsize size = terminal_size(argv[0]);
     terminal::save_shell_mode();
     terminal::install_signal_handlers();
-    if (!terminal::load_terminal_description()) refuse(argv[0], unknown_terminal_reason().c_str());
+    if (!terminal::load_terminal_description(std::getenv("TERM"), STDOUT_FILENO)) refuse(argv[0], unknown_terminal_reason().c_str());
     const terminal::Capabilities caps = terminal::terminal_capabilities();
     if (caps.cup.empty())
         refuse(argv[0], ("cannot move the cursor of terminal type \"" + term_value() + "\" (TERM)").c_str());

@@ -57,8 +57,22 @@ TEST(Controls, CursorMovesTakeTheShortestWay)
 // library; these and every other come out as it makes them.
 TEST(Controls, TemplatesComeOutAsTheTerminalLibraryMakesThem)
 {
-    const char* templates[] = {"\033[%i%p1%d;%p2%dH", "\033[%p1%dC", "%p2%d/%p1%d%%", "",
-                               "\033[%?%p1%{8}%<%t3%p1%d%e38;5;%p1%d%;m", "\033[%p1%c"};
+    const char* templates[] = {
+        "\033[%i%p1%d;%p2%dH", "\033[%i%i%p1%d;%p2%dr", "\033[%p1%dC", "%p2%d/%p1%d%%", "",
+        "\033[%?%p1%{8}%<%t3%p1%d%e38;5;%p1%d%;m", "\033[%p1%c",
+        // Conversions: flags (a '-' only after ':'), width, precision; a
+        // width past 10000 or a second '.' leaves a plain one.
+        "%p1%:-4d|%p2%#x|%p1%#o|%p2% d|%p1%.3d|%p2%5.2X|%p1%:+d|%p1%20000d|%p1%1.2.3d|%p1%-5d",
+        "%p1%c%'x'%c%{65}%c%{300}%c",
+        "%p1%p2%+%d,%p1%p2%-%d,%p1%p2%*%d,%p1%p2%/%d,%p1%p2%m%d,%p1%{0}%/%d,%p1%{0}%m%d",
+        "%p1%p2%&%d,%p1%p2%|%d,%p1%p2%^%d,%p1%~%d,%p1%!%d,%p1%p2%A%d,%p1%{0}%O%d",
+        "%?%p1%p2%=%t=%e%p1%p2%>%t>%e<%;|%?%p1%{8}%<%t%?%p1%{4}%<%tlow%emid%;%ehigh%;",
+        "%p1%Pa%p2%Pb%gb%ga%-%d,%gz%d,%p2%PA%gA%d",
+        // A stack of 20: the 21st push is dropped; an empty one pops 0.
+        "%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p2%d,%d|%p1%d%d%d",
+        // No text parameters: %s shows an empty text, %l gives 0.
+        "%{5}%s|%{5}%3s|%{5}%l%d|%p1%d", "%p1%{12x%d%e%d%;%d%?",
+    };
     for (const char* t : templates)
         for (int p : {0, 1, 9, 10, 99, 255})
             EXPECT_EQ(format(t, p, p / 2 + 3), tiparm(t, p, p / 2 + 3)) << t << " " << p;
