@@ -5,6 +5,7 @@
 // sent, as the terminal library does for a program that draws itself. A
 // '$' that does not start a delay stays as it is.
 #include "platform/terminal/padding.h"
+#include <algorithm>
 #include <termios.h>
 #include <cctype>
 #include <cstdint>
@@ -44,13 +45,18 @@ long speed_of(int fd)
     return 0;
 }
 
+// The longest delay taken, and the most padding a string gets: a damaged
+// description asking for hours of it must not take the memory.
+constexpr long most_ms = 10000;
+constexpr size_t most_padding = 65536;
+
 // The delay at s (just past "$<"), in tenths of a millisecond; s is left
 // past its '>'. False, s as it was, when no delay starts there.
 bool read_delay(const char*& s, long& tenths)
 {
     if ((!std::isdigit(static_cast<unsigned char>(*s)) && *s != '.') || !std::strchr(s, '>')) return false;
     tenths = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*s)); ++s) tenths = tenths * 10 + (*s - '0');
+    for (; std::isdigit(static_cast<unsigned char>(*s)); ++s) tenths = std::min(tenths * 10 + (*s - '0'), most_ms);
     tenths *= 10;
     if (*s == '.') {
         ++s;
@@ -94,7 +100,8 @@ std::string padded(const char* s)
             continue;
         }
         s = at;
-        if (!padding.none) out.append(static_cast<size_t>(tenths / 10 * padding.speed / 9000), padding.pad);
+        const size_t count = static_cast<size_t>(tenths / 10 * padding.speed / 9000);
+        if (!padding.none) out.append(std::min(count, most_padding - std::min(out.size(), most_padding)), padding.pad);
     }
     return out;
 }

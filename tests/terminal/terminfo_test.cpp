@@ -292,4 +292,24 @@ TEST(TerminalDescription, DamagedFilesAndNamesReadAsNcursesReadsThem)
     rmdir(dir.c_str());
 }
 
+// A damaged description asking for hours of padding gets a bounded amount.
+TEST(TerminalDescription, AnEndlessDelayGivesBoundedPadding)
+{
+    char dir_template[] = "/tmp/terminfo-test.XXXXXX";
+    const std::string dir = mkdtemp(dir_template);
+    mkdir((dir + "/b").c_str(), 0700);
+    std::vector<const char*> strings(2, nullptr);
+    strings[1] = "\007$<99999999999999999999999>$<99999999>";
+    std::ofstream(dir + "/b/bv-slow", std::ios::binary) << compiled(false, {0, 1}, {-1}, strings);
+    setenv("TERMINFO", dir.c_str(), 1);
+    Pty pty;
+    ASSERT_TRUE(load_terminal_description("bv-slow", pty.slave));
+    const std::string bel = terminal_capabilities().bel;
+    EXPECT_EQ(bel, "\007" + std::string(65535, '\0'));
+    unsetenv("TERMINFO");
+    std::remove((dir + "/b/bv-slow").c_str());
+    rmdir((dir + "/b").c_str());
+    rmdir(dir.c_str());
+}
+
 } // namespace
