@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <charconv>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
@@ -98,16 +99,28 @@ bool take_name(char* to, const char* from, size_t n)
     return true;
 }
 
+// A number of a line and the one space after it, as write_folders puts
+// them; line is left past the space.
+template <typename Number>
+bool take_number(const char*& line, Number& n)
+{
+    const char* end = line + std::strlen(line);
+    const std::from_chars_result r = std::from_chars(line, end, n);
+    if (r.ec != std::errc() || r.ptr == end || *r.ptr != ' ') return false;
+    line = r.ptr + 1;
+    return true;
+}
+
 // One line, its newline replaced by a zero.
 bool parse_folder(const char* line, Searched& s)
 {
     long long mod_s, mod_ns, chg_s, chg_ns, made;
     unsigned long long device, inode;
-    int used = 0;
-    if (std::sscanf(line, "%llu %llu %lld %lld %lld %lld %lld %u %n", &device, &inode, &mod_s, &mod_ns, &chg_s,
-                    &chg_ns, &made, &s.attr, &used) != 8 || used == 0)
+    const char* pattern = line;
+    if (!take_number(pattern, device) || !take_number(pattern, inode) || !take_number(pattern, mod_s) ||
+        !take_number(pattern, mod_ns) || !take_number(pattern, chg_s) || !take_number(pattern, chg_ns) ||
+        !take_number(pattern, made) || !take_number(pattern, s.attr))
         return false;
-    const char* pattern = line + used;
     const char* tab = std::strchr(pattern, '\t');
     if (tab == nullptr || !take_name(s.pattern, pattern, static_cast<size_t>(tab - pattern)) ||
         !take_name(s.name, tab + 1, std::strlen(tab + 1)))
