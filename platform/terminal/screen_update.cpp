@@ -25,16 +25,16 @@ bool region_set(const TerminalView& v) { return v.region_bottom >= 0; }
 
 Margins margins_of(const TerminalView& v) { return region_set(v) ? Margins{v.region_top, v.region_bottom} : Margins{}; }
 
-std::string motion(const TerminalView& v, const Capabilities& caps, int row, int col)
+CursorMove motion(const TerminalView& v, const Capabilities& caps, int row, int col)
 {
-    return cursor_move(caps, v.row, v.col, row, col, margins_of(v));
+    return plan_cursor_move(caps, v.row, v.col, row, col, margins_of(v));
 }
 
 // The cursor moved to (row, col) by the move found for it.
-void move_by(TerminalView& v, const Capabilities& caps, const std::string& move, int row, int col, std::string& out)
+void move_by(TerminalView& v, const Capabilities& caps, const CursorMove& move, int row, int col, std::string& out)
 {
     if (!caps.msgr && (!v.pen_known || has_attributes(v.pen))) set_pen(v, caps, Pen{}, out);
-    out += move;
+    append_cursor_move(out, move);
     v.row = row;
     v.col = col;
 }
@@ -309,7 +309,7 @@ ScrollWay scroll_way(const TerminalView& v, const Capabilities& caps, const Scro
     const int fill = s.by > 0 ? s.bottom - n + 1 : s.top;
     const int edge = s.by > 0 ? s.bottom : s.top;
     if (!move.empty() && region_set(v) && v.region_top == s.top && v.region_bottom == s.bottom)
-        return {motion(v, caps, edge, 0) + move, edge, 0, s.top, s.bottom};
+        return {cursor_move(caps, v.row, v.col, edge, 0, margins_of(v)) + move, edge, 0, s.top, s.bottom};
     const bool to_bottom = s.bottom == v.rows - 1;
     const std::string dl = counted(caps.dl1, caps.dl, n), il = counted(caps.il1, caps.il, n);
     ScrollWay best;
@@ -350,10 +350,12 @@ void reach(TerminalView& v, const Capabilities& caps, const Look* want, int row,
         for (; c < col && want[c].pen == v.pen; ++c) bytes += utf8_length(want[c].glyph);
         if (c == col) {
             // A move takes a byte at least: a single byte written again never loses.
-            const std::string move = bytes <= 1 ? std::string() : motion(v, caps, row, col);
-            if (bytes > 1 && bytes > move.size()) {
-                move_by(v, caps, move, row, col, out);
-                return;
+            if (bytes > 1) {
+                const CursorMove move = motion(v, caps, row, col);
+                if (bytes > move.length) {
+                    move_by(v, caps, move, row, col, out);
+                    return;
+                }
             }
             for (c = v.col; c < col; ++c) append_utf8(out, want[c].glyph);
             v.col = col;
