@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "common/text/hosted/utf8_string.h"
+#include "common/text/utf8_cp437.h"
 #include "platform/terminal/controls.h"
 
 namespace platform::terminal {
@@ -339,6 +340,19 @@ void clear_screen(TerminalView& v, const Capabilities& caps, std::string& out)
     v.known = true;
 }
 
+// The glyphs of cells from..to-1, at once.
+void append_glyphs(std::string& out, const Look* cells, int from, int to)
+{
+    char bytes[3 * most_screen_columns];   // a glyph takes 3 bytes at most
+    int n = 0;
+    for (int c = from; c < to; ++c) {
+        const uint16_t glyph = cells[c].glyph;
+        if (glyph < 0x80) bytes[n++] = static_cast<char>(glyph);
+        else n += utf8_encode(glyph, reinterpret_cast<uint8_t*>(bytes + n));
+    }
+    out.append(bytes, static_cast<size_t>(n));
+}
+
 // To (row, col) of the row being drawn, from the left: the cells passed are
 // already right, and are written again when that is shorter than a move.
 void reach(TerminalView& v, const Capabilities& caps, const Look* want, int row, int col, std::string& out)
@@ -357,7 +371,7 @@ void reach(TerminalView& v, const Capabilities& caps, const Look* want, int row,
                     return;
                 }
             }
-            for (c = v.col; c < col; ++c) append_utf8(out, want[c].glyph);
+            append_glyphs(out, want, v.col, col);
             v.col = col;
             return;
         }
@@ -411,6 +425,26 @@ void write_cell(TerminalView& v, const Capabilities& caps, const Look& look, int
     if (v.col == v.cols) v.row = v.col = -1;   // at the margin the terminals differ
 }
 
+// Cells from..to-1 of the row, the cursor at from: a pen's run of cells at
+// once, the last column's cell as write_cell has it.
+void write_cells(TerminalView& v, const Capabilities& caps, const Look* want, int row, int from, int to,
+                 std::string& out)
+{
+    const int plain_end = std::min(to, v.cols - 1);
+    for (int c = from; c < plain_end;) {
+        set_pen(v, caps, want[c].pen, out);
+        int run_end = c + 1;
+        while (run_end < plain_end && want[run_end].pen == want[c].pen) ++run_end;
+        append_glyphs(out, want, c, run_end);
+        c = run_end;
+    }
+    if (plain_end > from) {
+        std::copy(want + from, want + plain_end, v.cells[row] + from);
+        v.col = plain_end;
+    }
+    if (plain_end < to) write_cell(v, caps, want[plain_end], row, plain_end, out);
+}
+
 // An erase for the blank end of a row, when it is shorter than writing the
 // blanks that changed.
 bool erase_saves(const TerminalView& v, const Capabilities& caps, const Look* have, const Look* want,
@@ -434,10 +468,16 @@ void update_row(TerminalView& v, const Capabilities& caps, const Look* want, int
     const int tail = blank_tail(want, cols);
     const bool erase = erase_saves(v, caps, have, want, tail, last);
     const int end = erase ? tail : last + 1;
-    for (int col = first; col < end; ++col) {
-        if (have[col] == want[col]) continue;
+    for (int col = first; col < end;) {
+        if (have[col] == want[col]) {
+            ++col;
+            continue;
+        }
+        int stop = col + 1;
+        while (stop < end && have[stop] != want[stop]) ++stop;
         reach(v, caps, want, row, col, out);
-        write_cell(v, caps, want[col], row, col, out);
+        write_cells(v, caps, want, row, col, stop, out);
+        col = stop;
     }
     if (!erase) return;
     reach(v, caps, want, row, tail, out);
