@@ -74,21 +74,31 @@ int blank_tail(const Look* row, int cols)
     return tail;
 }
 
-// About the bytes that bring a row from have to want: its changed cells
-// before a blank end, a move, an erase.
-int row_cost(const Look* have, const Look* want, int cols)
+// About the bytes that bring a row to want, from have (now) and from a
+// blank row: its changed cells before a blank end, a move, an erase.
+struct RowCosts {
+    int now = 0, blank = 0;
+};
+
+RowCosts row_costs(const Look* have, const Look* want, int cols)
 {
     constexpr int move_bytes = 4, erase_bytes = 3;
     const int tail = blank_tail(want, cols);
-    int cost = 0;
+    RowCosts k;
     bool changed = false, erased = false;
-    for (int c = 0; c < cols; ++c) {
-        if (have[c] == want[c]) continue;
-        changed = true;
-        if (c < tail) cost += utf8_length(want[c].glyph);
-        else erased = true;
+    for (int c = 0; c < tail; ++c) {
+        const bool differs = have[c] != want[c], shows = want[c] != blank_look;
+        if (!differs && !shows) continue;
+        const int bytes = utf8_length(want[c].glyph);
+        if (differs) k.now += bytes;
+        if (shows) k.blank += bytes;
+        changed |= differs;
     }
-    return changed ? cost + move_bytes + (erased ? erase_bytes : 0) : 0;
+    // Past the tail only blanks are wanted.
+    for (int c = tail; c < cols && !erased; ++c) erased = have[c] != blank_look;
+    k.now = changed || erased ? k.now + move_bytes + (erased ? erase_bytes : 0) : 0;
+    k.blank = tail > 0 ? k.blank + move_bytes : 0;
+    return k;
 }
 
 bool same_cells(const Look* a, const Look* b, int cols) { return std::memcmp(a, b, cols * sizeof(Look)) == 0; }
@@ -172,15 +182,22 @@ void hash_rows(RowTable& t)
     t.hashed = true;
 }
 
+void find_costs(RowTable& t, int r)
+{
+    const RowCosts k = row_costs(t.v->cells[r], t.p->cells[r], t.cols);
+    t.cost_now[r] = k.now;
+    t.cost_blank[r] = k.blank;
+}
+
 int cost_now(RowTable& t, int r)
 {
-    if (t.cost_now[r] < 0) t.cost_now[r] = row_cost(t.v->cells[r], t.p->cells[r], t.cols);
+    if (t.cost_now[r] < 0) find_costs(t, r);
     return t.cost_now[r];
 }
 
 int cost_blank(RowTable& t, int r)
 {
-    if (t.cost_blank[r] < 0) t.cost_blank[r] = row_cost(blank_row(), t.p->cells[r], t.cols);
+    if (t.cost_blank[r] < 0) find_costs(t, r);
     return t.cost_blank[r];
 }
 
