@@ -185,6 +185,16 @@ bool stopped(const Margins& m, int from_row, int row)
     return (from_row <= m.bottom && row > m.bottom) || (from_row >= m.top && row < m.top);
 }
 
+// From a known column to the next row's start, with a one-byte cr and cud1:
+// the two are the shortest move (found without measuring the others), as
+// only a single byte is shorter, and none is here but a line feed alone
+// from the first column or one with a one-byte step back from the second.
+bool next_row_start(const Capabilities& caps, int from_row, int from_col, int row, int col, const Margins& m)
+{
+    return from_row >= 0 && row == from_row + 1 && col == 0 && from_col >= 2 - (caps.cub1.size() == 1 ? 0 : 1) &&
+           caps.cr.size() == 1 && caps.cud1.size() == 1 && !stopped(m, from_row, row);
+}
+
 // first, then the motions along the column and the row, when both are
 // found and it is shorter than the best so far.
 void offer_relative(CursorMove& best, const std::string* first, const Motion& down, const Motion& across)
@@ -222,6 +232,14 @@ CursorMove plan_cursor_move(const Capabilities& caps, int from_row, int from_col
 {
     CursorMove best;
     const Motion none;
+    if (next_row_start(caps, from_row, from_col, row, col, margins)) {
+        best.first = &caps.cr;
+        best.down = {&caps.cud1, 0, 1, 1, true};
+        best.across.found = true;
+        best.length = 2;
+        best.found = true;
+        return best;
+    }
     const bool from_known_row = from_row >= 0 && !stopped(margins, from_row, row);
     const Motion down = from_known_row ? along_column(caps, from_row, row) : none;
     const Motion from_left = along_row(caps, 0, col);
