@@ -490,8 +490,16 @@ void update_row(TerminalView& v, const Capabilities& caps, const Look* want, int
             ++col;
             continue;
         }
+        // The changed cells from col, and a one-byte cell between them that
+        // needs no other pen: reach would write it again.
         int stop = col + 1;
-        while (stop < end && have[stop] != want[stop]) ++stop;
+        for (;;) {
+            while (stop < end && have[stop] != want[stop]) ++stop;
+            const bool one_byte_gap = stop + 1 < end && have[stop + 1] != want[stop + 1] &&
+                                      want[stop].glyph < 0x80 && want[stop].pen == want[stop - 1].pen;
+            if (!one_byte_gap) break;
+            stop += 2;
+        }
         reach(v, caps, want, row, col, out);
         write_cells(v, caps, want, row, col, stop, out);
         col = stop;
