@@ -551,6 +551,8 @@ bool outside_takes_pen(const TerminalView& v, const Picture& p, int rows, int co
 // said, or not at all when it said nothing.
 bool scroll_rows(TerminalView& v, const Capabilities& caps, const Picture& p, int rows, int cols, std::string& out)
 {
+    // Nothing told and nothing changed: the terminal shows the picture.
+    if (p.moved.by == 0 && std::all_of(p.unchanged, p.unchanged + rows, [](bool same) { return same; })) return true;
     RowTable t;
     start_table(t, v, p, rows, cols);
     // Enough that the scroll saves bytes whatever the pen.
