@@ -124,26 +124,29 @@ RowsMoved take_moved(PcModel& m)
 }
 
 // The look of each attribute, for the rendering and blink switch it was
-// made for.
+// made for: its pen, and a blank for a hidden attribute (glyph 0: the
+// cell's own character's).
 struct AttributeLooks {
     bool made = false;
     Rendering rendering = Rendering::colour16;
     bool blink = false;
-    CellStyle styles[256];
+    Look looks[256];
 } looks;
 
 // The looks for a rendering and blink switch; remade says they changed.
-const CellStyle* styles_for(Rendering rendering, bool blink, bool& remade)
+const Look* looks_for(Rendering rendering, bool blink, bool& remade)
 {
     remade = !looks.made || looks.rendering != rendering || looks.blink != blink;
     if (remade) {
         looks.made = true;
         looks.rendering = rendering;
         looks.blink = blink;
-        for (int attr = 0; attr < 256; ++attr)
-            looks.styles[attr] = cell_style(static_cast<uint8_t>(attr), rendering, blink);
+        for (int attr = 0; attr < 256; ++attr) {
+            const CellStyle s = cell_style(static_cast<uint8_t>(attr), rendering, blink);
+            looks.looks[attr] = Look{s.hidden ? uint16_t{0x20} : uint16_t{0}, s};
+        }
     }
-    return looks.styles;
+    return looks.looks;
 }
 
 // The video memory the picture was last made from: a row whose cells are
@@ -173,7 +176,7 @@ void move_source_rows(const RowsMoved& moved)
 void make_picture(const PcModel& m, Rendering rendering, const RowsMoved& moved)
 {
     bool remade = false;
-    const CellStyle* styles = styles_for(rendering, m.blink, remade);
+    const Look* attribute_looks = looks_for(rendering, m.blink, remade);
     const int rows = std::min<int>(m.rows, most_screen_rows);
     const int cols = std::min<int>(m.columns, most_screen_columns);
     const int row_bytes = cols * 2;
@@ -195,9 +198,12 @@ void make_picture(const PcModel& m, Rendering rendering, const RowsMoved& moved)
         if (state.picture.unchanged[r]) continue;
         source.stale[r] = false;
         std::memcpy(source.row[r], row, row_bytes);
+        Look* cells = state.picture.cells[r];
         for (int c = 0; c < cols; ++c) {
-            const CellStyle& s = styles[row[c * 2 + 1]];
-            state.picture.cells[r][c] = Look{s.hidden ? uint16_t{0x20} : cp437_unicode[row[c * 2]], s};
+            // Copied as memory: one move, not one for each field.
+            const Look& look = attribute_looks[row[c * 2 + 1]];
+            std::memcpy(&cells[c], &look, sizeof look);
+            if (look.glyph == 0) cells[c].glyph = cp437_unicode[row[c * 2]];
         }
     }
     source.known = true;
