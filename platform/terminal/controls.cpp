@@ -227,7 +227,7 @@ std::string pen_change(const Capabilities& caps, const Pen& from, bool known, co
 
 // From a known place, from the row's start and from the top left by
 // motions along the column and the row (each found once), else the
-// absolute move; the absolute one is not measured when a single byte does.
+// absolute move; once a single byte does, the later ones are not measured.
 CursorMove plan_cursor_move(const Capabilities& caps, int from_row, int from_col, int row, int col, Margins margins)
 {
     CursorMove best;
@@ -245,9 +245,10 @@ CursorMove plan_cursor_move(const Capabilities& caps, int from_row, int from_col
     const Motion from_left = along_row(caps, 0, col);
     if (from_known_row && from_col >= 0) offer_relative(best, nullptr, down, along_row(caps, from_col, col));
     if (from_known_row && !caps.cr.empty()) offer_relative(best, &caps.cr, down, from_left);
-    if (!caps.home.empty() && !stopped(margins, 0, row))
+    const bool one_byte = best.found && best.length <= 1;
+    if (!caps.home.empty() && !stopped(margins, 0, row) && !one_byte)
         offer_relative(best, &caps.home, along_column(caps, 0, row), from_left);
-    if (!caps.cup.empty() && !(best.found && best.length <= 1)) {
+    if (!caps.cup.empty() && !one_byte) {
         const size_t length = formatted_length(caps.cup, row, col);
         if (!best.found || length < best.length) best = {&caps.cup, {}, {}, length, true, true, row, col};
     }
