@@ -66,12 +66,50 @@ bool scroll_needs_pen_reset(const TerminalView& v, const Capabilities& caps)
     return !v.pen_known || v.pen.bg != default_colour || v.pen.reverse || (!caps.msgr && has_attributes(v.pen));
 }
 
+bool same_cells(const Look* a, const Look* b, int cols) { return std::memcmp(a, b, cols * sizeof(Look)) == 0; }
+
+// A row as erasing leaves it, made at the first use: a constant row of the
+// widest screen would take its every byte in the program's file.
+const Look* blank_row()
+{
+    alignas(Look) static unsigned char cells[most_screen_columns * sizeof(Look)];
+    static Look* row = nullptr;
+    if (row == nullptr) {
+        row = reinterpret_cast<Look*>(cells);
+        std::uninitialized_fill_n(row, most_screen_columns, blank_look);
+    }
+    return row;
+}
+
+// Cells are passed a block at a time, one compare of memory each, and then
+// one at a time: a wide screen's rows are mostly blank, or the same.
+constexpr int block_cells = 16;
+
 // The first column from which the row is blank to its end.
 int blank_tail(const Look* row, int cols)
 {
+    const Look* blank = blank_row();
     int tail = cols;
+    while (tail >= block_cells && same_cells(row + tail - block_cells, blank, block_cells)) tail -= block_cells;
     while (tail > 0 && row[tail - 1] == blank_look) --tail;
     return tail;
+}
+
+// The first column where rows a and b differ (cols when none), and the last.
+int first_difference(const Look* a, const Look* b, int cols)
+{
+    int c = 0;
+    while (c + block_cells <= cols && same_cells(a + c, b + c, block_cells)) c += block_cells;
+    while (c < cols && a[c] == b[c]) ++c;
+    return c;
+}
+
+int last_difference(const Look* a, const Look* b, int cols)
+{
+    int c = cols;
+    while (c >= block_cells && same_cells(a + c - block_cells, b + c - block_cells, block_cells)) c -= block_cells;
+    while (c > 0 && a[c - 1] == b[c - 1]) --c;
+    return c - 1;
 }
 
 // About the bytes that bring a row to want, from have (now) and from a
@@ -85,7 +123,7 @@ RowCosts row_costs(const Look* have, const Look* want, int cols)
     constexpr int move_bytes = 4, erase_bytes = 3;
     const int tail = blank_tail(want, cols);
     RowCosts k;
-    bool changed = false, erased = false;
+    bool changed = false;
     for (int c = 0; c < tail; ++c) {
         const bool differs = have[c] != want[c], shows = want[c] != blank_look;
         if (!differs && !shows) continue;
@@ -95,13 +133,11 @@ RowCosts row_costs(const Look* have, const Look* want, int cols)
         changed |= differs;
     }
     // Past the tail only blanks are wanted.
-    for (int c = tail; c < cols && !erased; ++c) erased = have[c] != blank_look;
+    const bool erased = !same_cells(have + tail, blank_row(), cols - tail);
     k.now = changed || erased ? k.now + move_bytes + (erased ? erase_bytes : 0) : 0;
     k.blank = tail > 0 ? k.blank + move_bytes : 0;
     return k;
 }
-
-bool same_cells(const Look* a, const Look* b, int cols) { return std::memcmp(a, b, cols * sizeof(Look)) == 0; }
 
 uint64_t row_hash(const Look* row, int cols)
 {
@@ -132,19 +168,6 @@ struct Scroll {
     int top = 0, bottom = 0, by = 0;
     int gain = 0;
 };
-
-// A row as erasing leaves it, made at the first use: a constant row of the
-// widest screen would take its every byte in the program's file.
-const Look* blank_row()
-{
-    alignas(Look) static unsigned char cells[most_screen_columns * sizeof(Look)];
-    static Look* row = nullptr;
-    if (row == nullptr) {
-        row = reinterpret_cast<Look*>(cells);
-        std::uninitialized_fill_n(row, most_screen_columns, blank_look);
-    }
-    return row;
-}
 
 // Each row hashed once per update when a scroll is searched for (the shown
 // ones moved with the rows a scroll moved), and what it costs to draw,
@@ -476,12 +499,9 @@ bool erase_saves(const TerminalView& v, const Capabilities& caps, const Look* ha
 void update_row(TerminalView& v, const Capabilities& caps, const Look* want, int row, int cols, std::string& out)
 {
     Look* have = v.cells[row];
-    if (same_cells(have, want, cols)) return;
-    int first = 0;
-    while (first < cols && have[first] == want[first]) ++first;
+    const int first = first_difference(have, want, cols);
     if (first == cols) return;
-    int last = cols - 1;
-    while (have[last] == want[last]) --last;
+    const int last = last_difference(have, want, cols);
     const int tail = blank_tail(want, cols);
     const bool erase = erase_saves(v, caps, have, want, tail, last);
     const int end = erase ? tail : last + 1;
