@@ -557,8 +557,8 @@ bool outside_takes_pen(const TerminalView& v, const Picture& p, int rows, int co
 {
     for (int r = 0; r < rows; ++r) {
         if (r >= top && r <= bottom) continue;
-        for (int c = 0; c < cols; ++c)
-            if (v.cells[r][c] != p.cells[r][c]) return v.pen_known && p.cells[r][c].pen == v.pen;
+        const int c = first_difference(v.cells[r], p.cells[r], cols);
+        if (c < cols) return v.pen_known && p.cells[r][c].pen == v.pen;
     }
     return false;
 }
