@@ -141,9 +141,11 @@ RowCosts row_costs(const Look* have, const Look* want, int cols)
 
 uint64_t row_hash(const Look* row, int cols)
 {
-    // Two cells a step, mixed once at the end: the low bits, which choose
-    // the bucket, then depend on every bit.
-    uint64_t h = 1469598103934665603u, g = 0;
+    // The cells before the blank end and where it starts; two cells a
+    // step, mixed once at the end: the low bits, which choose the bucket,
+    // then depend on every bit.
+    cols = blank_tail(row, cols);
+    uint64_t h = 1469598103934665603u ^ static_cast<uint64_t>(cols), g = 0;
     int c = 0;
     for (; c + 1 < cols; c += 2) {
         uint64_t v, w;
