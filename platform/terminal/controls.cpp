@@ -185,14 +185,17 @@ bool stopped(const Margins& m, int from_row, int row)
     return (from_row <= m.bottom && row > m.bottom) || (from_row >= m.top && row < m.top);
 }
 
-// From a known column to the next row's start, with a one-byte cr and cud1:
-// the two are the shortest move (found without measuring the others), as
-// only a single byte is shorter, and none is here but a line feed alone
-// from the first column or one with a one-byte step back from the second.
-bool next_row_start(const Capabilities& caps, int from_row, int from_col, int row, int col, const Margins& m)
+// From a known column to its row's start with a one-byte cr, or to the
+// next row's with a one-byte cr and cud1: those are the shortest move
+// (found without measuring the others), as only one of fewer bytes is
+// shorter, and none is here but none at all or a line feed alone from
+// the first column, or a one-byte step back (and a line feed) from the
+// second.
+bool row_start(const Capabilities& caps, int from_row, int from_col, int row, int col, const Margins& m)
 {
-    return from_row >= 0 && row == from_row + 1 && col == 0 && from_col >= 2 - (caps.cub1.size() == 1 ? 0 : 1) &&
-           caps.cr.size() == 1 && caps.cud1.size() == 1 && !stopped(m, from_row, row);
+    const bool next_row = row == from_row + 1 && caps.cud1.size() == 1 && !stopped(m, from_row, row);
+    return from_row >= 0 && (row == from_row || next_row) && col == 0 &&
+           from_col >= 2 - (caps.cub1.size() == 1 ? 0 : 1) && caps.cr.size() == 1;
 }
 
 // first, then the motions along the column and the row, when both are
@@ -232,11 +235,11 @@ CursorMove plan_cursor_move(const Capabilities& caps, int from_row, int from_col
 {
     CursorMove best;
     const Motion none;
-    if (next_row_start(caps, from_row, from_col, row, col, margins)) {
+    if (row_start(caps, from_row, from_col, row, col, margins)) {
         best.first = &caps.cr;
-        best.down = {&caps.cud1, 0, 1, 1, true};
-        best.across.found = true;
-        best.length = 2;
+        best.down.found = best.across.found = true;
+        if (row > from_row) best.down = {&caps.cud1, 0, 1, 1, true};
+        best.length = 1 + best.down.length;
         best.found = true;
         return best;
     }

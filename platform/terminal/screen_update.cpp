@@ -95,7 +95,8 @@ int blank_tail(const Look* row, int cols)
     return tail;
 }
 
-// The first column where rows a and b differ (cols when none), and the last.
+// The first column where rows a and b differ (cols when none), and the
+// last (-1 when none).
 int first_difference(const Look* a, const Look* b, int cols)
 {
     int c = 0;

@@ -47,6 +47,8 @@ TEST(Controls, CursorMovesTakeTheShortestWay)
         {"the start of the next row", 3, 46, 4, 0, "\r\n"},
         {"the next row's start from the second column", 3, 1, 4, 0, "\n\b"},
         {"the next row's start from the first", 3, 0, 4, 0, "\n"},
+        {"the row's start", 3, 46, 3, 0, "\r"},
+        {"the row's start from the second column", 3, 1, 3, 0, "\b"},
         {"straight down", 3, 5, 4, 5, "\n"},
         {"near the top left", 24, 8, 1, 0, "\033[H\n"},
         {"along the row", 10, 2, 10, 9, "\033[7C"},
