@@ -14,10 +14,21 @@ constexpr char ascii_first_half[] = "\033(B";
 
 bool has_attributes(const Pen& p) { return p.bold || p.blink || p.underline || p.reverse; }
 
+// What changes the terminal's pen to another, made once for the last few.
+const std::string& pen_change_to(TerminalView& v, const Capabilities& caps, const Pen& to)
+{
+    for (const TerminalView::PenChange& k : v.pen_changes)
+        if (k.made && k.known == v.pen_known && k.from == v.pen && k.to == to) return k.text;
+    TerminalView::PenChange& k = v.pen_changes[v.oldest_pen_change];
+    v.oldest_pen_change = (v.oldest_pen_change + 1) % std::size(v.pen_changes);
+    k = {v.pen, to, v.pen_known, true, pen_change(caps, v.pen, v.pen_known, to)};
+    return k.text;
+}
+
 void set_pen(TerminalView& v, const Capabilities& caps, const Pen& pen, std::string& out)
 {
     if (v.pen_known && v.pen == pen) return;   // every cell asks
-    out += pen_change(caps, v.pen, v.pen_known, pen);
+    out += pen_change_to(v, caps, pen);
     v.pen = pen;
     v.pen_known = true;
 }
@@ -490,13 +501,13 @@ void write_cells(TerminalView& v, const Capabilities& caps, const Look* want, in
 
 // An erase for the blank end of a row, when it is shorter than writing the
 // blanks that changed.
-bool erase_saves(const TerminalView& v, const Capabilities& caps, const Look* have, const Look* want,
+bool erase_saves(TerminalView& v, const Capabilities& caps, const Look* have, const Look* want,
                  int tail, int last)
 {
     if (caps.el.empty() || tail > last) return false;
     size_t blanks = 0;
     for (int c = tail; c <= last; ++c) blanks += have[c] == want[c] ? 0 : 1;
-    return blanks > caps.el.size() + pen_change(caps, v.pen, v.pen_known, Pen{}).size();
+    return blanks > caps.el.size() + pen_change_to(v, caps, Pen{}).size();
 }
 
 void update_row(TerminalView& v, const Capabilities& caps, const Look* want, int row, int cols, std::string& out)
@@ -540,7 +551,7 @@ bool make_scroll(TerminalView& v, const Capabilities& caps, const Scroll& s, con
 {
     if (s.by == 0) return false;
     const bool reset = scroll_needs_pen_reset(v, caps);
-    const size_t cost = (reset ? pen_change(caps, v.pen, v.pen_known, Pen{}).size() : 0) + way.text.size();
+    const size_t cost = (reset ? pen_change_to(v, caps, Pen{}).size() : 0) + way.text.size();
     if (way.text.empty() || cost >= static_cast<size_t>(s.gain)) return false;
     if (reset) set_pen(v, caps, Pen{}, out);
     out += way.text;
@@ -656,6 +667,7 @@ void forget_view(TerminalView& view, int rows, int cols)
     view.row = view.col = -1;
     view.pen_known = false;
     view.cursor_shape = -1;
+    for (TerminalView::PenChange& k : view.pen_changes) k.made = false;
 }
 
 void update_view(TerminalView& view, const Capabilities& caps, const Picture& picture, std::string& out)
