@@ -124,26 +124,29 @@ RowsMoved take_moved(PcModel& m)
 }
 
 // The look of each attribute, for the rendering and blink switch it was
-// made for.
+// made for: its pen, and a blank for a hidden attribute (glyph 0: the
+// cell's own character's).
 struct AttributeLooks {
     bool made = false;
     Rendering rendering = Rendering::colour16;
     bool blink = false;
-    CellStyle styles[256];
+    Look looks[256];
 } looks;
 
 // The looks for a rendering and blink switch; remade says they changed.
-const CellStyle* styles_for(Rendering rendering, bool blink, bool& remade)
+const Look* looks_for(Rendering rendering, bool blink, bool& remade)
 {
     remade = !looks.made || looks.rendering != rendering || looks.blink != blink;
     if (remade) {
         looks.made = true;
         looks.rendering = rendering;
         looks.blink = blink;
-        for (int attr = 0; attr < 256; ++attr)
-            looks.styles[attr] = cell_style(static_cast<uint8_t>(attr), rendering, blink);
+        for (int attr = 0; attr < 256; ++attr) {
+            const CellStyle s = cell_style(static_cast<uint8_t>(attr), rendering, blink);
+            looks.looks[attr] = Look{s.hidden ? uint16_t{0x20} : uint16_t{0}, s};
+        }
     }
-    return looks.styles;
+    return looks.looks;
 }
 
 // The video memory the picture was last made from: a row whose cells are
@@ -154,16 +157,17 @@ struct PictureSource {
     int rows = 0;
     int row_bytes = 0;              // 2 bytes a column
     uint8_t video[video_bytes];
-    bool stale[most_screen_rows];   // a row scrolled in: made again
+    uint8_t* row[most_screen_rows];   // each row's bytes in video: a scroll moves pointers
+    bool stale[most_screen_rows];     // a row scrolled in: made again
 } source;
 
 void move_source_rows(const RowsMoved& moved)
 {
     if (moved.by == 0) return;
-    const int n = std::abs(moved.by), kept = moved.bottom - moved.top + 1 - n;
-    const int to = moved.by > 0 ? moved.top : moved.top + n, from = moved.by > 0 ? moved.top + n : moved.top;
-    const int row_bytes = source.row_bytes;
-    std::memmove(&source.video[to * row_bytes], &source.video[from * row_bytes], static_cast<size_t>(kept) * row_bytes);
+    const int n = std::abs(moved.by);
+    uint8_t** first = source.row + moved.top;
+    uint8_t** end = source.row + moved.bottom + 1;
+    std::rotate(first, moved.by > 0 ? first + n : end - n, end);
     move_rows(state.picture.cells, moved.top, moved.bottom, moved.by);
     const int fresh = moved.by > 0 ? moved.bottom - n + 1 : moved.top;
     std::fill(source.stale + fresh, source.stale + fresh + n, true);
@@ -172,7 +176,7 @@ void move_source_rows(const RowsMoved& moved)
 void make_picture(const PcModel& m, Rendering rendering, const RowsMoved& moved)
 {
     bool remade = false;
-    const CellStyle* styles = styles_for(rendering, m.blink, remade);
+    const Look* attribute_looks = looks_for(rendering, m.blink, remade);
     const int rows = std::min<int>(m.rows, most_screen_rows);
     const int cols = std::min<int>(m.columns, most_screen_columns);
     const int row_bytes = cols * 2;
@@ -180,20 +184,26 @@ void make_picture(const PcModel& m, Rendering rendering, const RowsMoved& moved)
                      !move_fits(moved, rows);
     if (!all) move_source_rows(moved);
     // Every row is made again at another width.
-    if (!source.known || source.row_bytes != row_bytes) state.picture.cells.point_rows(cols);
+    if (!source.known || source.row_bytes != row_bytes) {
+        state.picture.cells.point_rows(cols);
+        for (int r = 0; r < most_screen_rows; ++r) source.row[r] = &source.video[r * row_bytes];
+    }
     state.picture.rows = rows;
     state.picture.cols = cols;
     state.picture.moved = moved;
     for (int r = 0; r < rows; ++r) {
         const uint8_t* row = &m.video[r * row_bytes];
         state.picture.unchanged[r] =
-            !all && !source.stale[r] && std::memcmp(row, &source.video[r * row_bytes], row_bytes) == 0;
+            !all && !source.stale[r] && std::memcmp(row, source.row[r], row_bytes) == 0;
         if (state.picture.unchanged[r]) continue;
         source.stale[r] = false;
-        std::memcpy(&source.video[r * row_bytes], row, row_bytes);
+        std::memcpy(source.row[r], row, row_bytes);
+        Look* cells = state.picture.cells[r];
         for (int c = 0; c < cols; ++c) {
-            const CellStyle& s = styles[row[c * 2 + 1]];
-            state.picture.cells[r][c] = Look{s.hidden ? uint16_t{0x20} : cp437_unicode[row[c * 2]], s};
+            // Copied as memory: one move, not one for each field.
+            const Look& look = attribute_looks[row[c * 2 + 1]];
+            std::memcpy(&cells[c], &look, sizeof look);
+            if (look.glyph == 0) cells[c].glyph = cp437_unicode[row[c * 2]];
         }
     }
     source.known = true;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "common/text/hosted/utf8_string.h"
+#include "common/text/utf8_cp437.h"
 #include "platform/terminal/controls.h"
 
 namespace platform::terminal {
@@ -13,10 +14,21 @@ constexpr char ascii_first_half[] = "\033(B";
 
 bool has_attributes(const Pen& p) { return p.bold || p.blink || p.underline || p.reverse; }
 
+// What changes the terminal's pen to another, made once for the last few.
+const std::string& pen_change_to(TerminalView& v, const Capabilities& caps, const Pen& to)
+{
+    for (const TerminalView::PenChange& k : v.pen_changes)
+        if (k.made && k.known == v.pen_known && k.from == v.pen && k.to == to) return k.text;
+    TerminalView::PenChange& k = v.pen_changes[v.oldest_pen_change];
+    v.oldest_pen_change = (v.oldest_pen_change + 1) % std::size(v.pen_changes);
+    k = {v.pen, to, v.pen_known, true, pen_change(caps, v.pen, v.pen_known, to)};
+    return k.text;
+}
+
 void set_pen(TerminalView& v, const Capabilities& caps, const Pen& pen, std::string& out)
 {
     if (v.pen_known && v.pen == pen) return;   // every cell asks
-    out += pen_change(caps, v.pen, v.pen_known, pen);
+    out += pen_change_to(v, caps, pen);
     v.pen = pen;
     v.pen_known = true;
 }
@@ -25,16 +37,16 @@ bool region_set(const TerminalView& v) { return v.region_bottom >= 0; }
 
 Margins margins_of(const TerminalView& v) { return region_set(v) ? Margins{v.region_top, v.region_bottom} : Margins{}; }
 
-std::string motion(const TerminalView& v, const Capabilities& caps, int row, int col)
+CursorMove motion(const TerminalView& v, const Capabilities& caps, int row, int col)
 {
-    return cursor_move(caps, v.row, v.col, row, col, margins_of(v));
+    return plan_cursor_move(caps, v.row, v.col, row, col, margins_of(v));
 }
 
 // The cursor moved to (row, col) by the move found for it.
-void move_by(TerminalView& v, const Capabilities& caps, const std::string& move, int row, int col, std::string& out)
+void move_by(TerminalView& v, const Capabilities& caps, const CursorMove& move, int row, int col, std::string& out)
 {
     if (!caps.msgr && (!v.pen_known || has_attributes(v.pen))) set_pen(v, caps, Pen{}, out);
-    out += move;
+    append_cursor_move(out, move);
     v.row = row;
     v.col = col;
 }
@@ -65,38 +77,87 @@ bool scroll_needs_pen_reset(const TerminalView& v, const Capabilities& caps)
     return !v.pen_known || v.pen.bg != default_colour || v.pen.reverse || (!caps.msgr && has_attributes(v.pen));
 }
 
+bool same_cells(const Look* a, const Look* b, int cols) { return std::memcmp(a, b, cols * sizeof(Look)) == 0; }
+
+// A row as erasing leaves it, made at the first use: a constant row of the
+// widest screen would take its every byte in the program's file.
+const Look* blank_row()
+{
+    alignas(Look) static unsigned char cells[most_screen_columns * sizeof(Look)];
+    static Look* row = nullptr;
+    if (row == nullptr) {
+        row = reinterpret_cast<Look*>(cells);
+        std::uninitialized_fill_n(row, most_screen_columns, blank_look);
+    }
+    return row;
+}
+
+// Cells are passed a block at a time, one compare of memory each, and then
+// one at a time: a wide screen's rows are mostly blank, or the same.
+constexpr int block_cells = 16;
+
 // The first column from which the row is blank to its end.
 int blank_tail(const Look* row, int cols)
 {
+    const Look* blank = blank_row();
     int tail = cols;
+    while (tail >= block_cells && same_cells(row + tail - block_cells, blank, block_cells)) tail -= block_cells;
     while (tail > 0 && row[tail - 1] == blank_look) --tail;
     return tail;
 }
 
-// About the bytes that bring a row from have to want: its changed cells
-// before a blank end, a move, an erase.
-int row_cost(const Look* have, const Look* want, int cols)
+// The first column where rows a and b differ (cols when none), and the
+// last (-1 when none).
+int first_difference(const Look* a, const Look* b, int cols)
+{
+    int c = 0;
+    while (c + block_cells <= cols && same_cells(a + c, b + c, block_cells)) c += block_cells;
+    while (c < cols && a[c] == b[c]) ++c;
+    return c;
+}
+
+int last_difference(const Look* a, const Look* b, int cols)
+{
+    int c = cols;
+    while (c >= block_cells && same_cells(a + c - block_cells, b + c - block_cells, block_cells)) c -= block_cells;
+    while (c > 0 && a[c - 1] == b[c - 1]) --c;
+    return c - 1;
+}
+
+// About the bytes that bring a row to want, from have (now) and from a
+// blank row: its changed cells before a blank end, a move, an erase.
+struct RowCosts {
+    int now = 0, blank = 0;
+};
+
+RowCosts row_costs(const Look* have, const Look* want, int cols)
 {
     constexpr int move_bytes = 4, erase_bytes = 3;
     const int tail = blank_tail(want, cols);
-    int cost = 0;
-    bool changed = false, erased = false;
-    for (int c = 0; c < cols; ++c) {
-        if (have[c] == want[c]) continue;
-        changed = true;
-        if (c < tail) cost += utf8_length(want[c].glyph);
-        else erased = true;
+    RowCosts k;
+    bool changed = false;
+    for (int c = 0; c < tail; ++c) {
+        const bool differs = have[c] != want[c], shows = want[c] != blank_look;
+        if (!differs && !shows) continue;
+        const int bytes = utf8_length(want[c].glyph);
+        if (differs) k.now += bytes;
+        if (shows) k.blank += bytes;
+        changed |= differs;
     }
-    return changed ? cost + move_bytes + (erased ? erase_bytes : 0) : 0;
+    // Past the tail only blanks are wanted.
+    const bool erased = !same_cells(have + tail, blank_row(), cols - tail);
+    k.now = changed || erased ? k.now + move_bytes + (erased ? erase_bytes : 0) : 0;
+    k.blank = tail > 0 ? k.blank + move_bytes : 0;
+    return k;
 }
-
-bool same_cells(const Look* a, const Look* b, int cols) { return std::memcmp(a, b, cols * sizeof(Look)) == 0; }
 
 uint64_t row_hash(const Look* row, int cols)
 {
-    // Two cells a step, mixed once at the end: the low bits, which choose
-    // the bucket, then depend on every bit.
-    uint64_t h = 1469598103934665603u, g = 0;
+    // The cells before the blank end and where it starts; two cells a
+    // step, mixed once at the end: the low bits, which choose the bucket,
+    // then depend on every bit.
+    cols = blank_tail(row, cols);
+    uint64_t h = 1469598103934665603u ^ static_cast<uint64_t>(cols), g = 0;
     int c = 0;
     for (; c + 1 < cols; c += 2) {
         uint64_t v, w;
@@ -121,19 +182,6 @@ struct Scroll {
     int top = 0, bottom = 0, by = 0;
     int gain = 0;
 };
-
-// A row as erasing leaves it, made at the first use: a constant row of the
-// widest screen would take its every byte in the program's file.
-const Look* blank_row()
-{
-    alignas(Look) static unsigned char cells[most_screen_columns * sizeof(Look)];
-    static Look* row = nullptr;
-    if (row == nullptr) {
-        row = reinterpret_cast<Look*>(cells);
-        std::uninitialized_fill_n(row, most_screen_columns, blank_look);
-    }
-    return row;
-}
 
 // Each row hashed once per update when a scroll is searched for (the shown
 // ones moved with the rows a scroll moved), and what it costs to draw,
@@ -171,15 +219,22 @@ void hash_rows(RowTable& t)
     t.hashed = true;
 }
 
+void find_costs(RowTable& t, int r)
+{
+    const RowCosts k = row_costs(t.v->cells[r], t.p->cells[r], t.cols);
+    t.cost_now[r] = k.now;
+    t.cost_blank[r] = k.blank;
+}
+
 int cost_now(RowTable& t, int r)
 {
-    if (t.cost_now[r] < 0) t.cost_now[r] = row_cost(t.v->cells[r], t.p->cells[r], t.cols);
+    if (t.cost_now[r] < 0) find_costs(t, r);
     return t.cost_now[r];
 }
 
 int cost_blank(RowTable& t, int r)
 {
-    if (t.cost_blank[r] < 0) t.cost_blank[r] = row_cost(blank_row(), t.p->cells[r], t.cols);
+    if (t.cost_blank[r] < 0) find_costs(t, r);
     return t.cost_blank[r];
 }
 
@@ -309,7 +364,7 @@ ScrollWay scroll_way(const TerminalView& v, const Capabilities& caps, const Scro
     const int fill = s.by > 0 ? s.bottom - n + 1 : s.top;
     const int edge = s.by > 0 ? s.bottom : s.top;
     if (!move.empty() && region_set(v) && v.region_top == s.top && v.region_bottom == s.bottom)
-        return {motion(v, caps, edge, 0) + move, edge, 0, s.top, s.bottom};
+        return {cursor_move(caps, v.row, v.col, edge, 0, margins_of(v)) + move, edge, 0, s.top, s.bottom};
     const bool to_bottom = s.bottom == v.rows - 1;
     const std::string dl = counted(caps.dl1, caps.dl, n), il = counted(caps.il1, caps.il, n);
     ScrollWay best;
@@ -339,6 +394,19 @@ void clear_screen(TerminalView& v, const Capabilities& caps, std::string& out)
     v.known = true;
 }
 
+// The glyphs of cells from..to-1, at once.
+void append_glyphs(std::string& out, const Look* cells, int from, int to)
+{
+    char bytes[3 * most_screen_columns];   // a glyph takes 3 bytes at most
+    int n = 0;
+    for (int c = from; c < to; ++c) {
+        const uint16_t glyph = cells[c].glyph;
+        if (glyph < 0x80) bytes[n++] = static_cast<char>(glyph);
+        else n += utf8_encode(glyph, reinterpret_cast<uint8_t*>(bytes + n));
+    }
+    out.append(bytes, static_cast<size_t>(n));
+}
+
 // To (row, col) of the row being drawn, from the left: the cells passed are
 // already right, and are written again when that is shorter than a move.
 void reach(TerminalView& v, const Capabilities& caps, const Look* want, int row, int col, std::string& out)
@@ -350,12 +418,14 @@ void reach(TerminalView& v, const Capabilities& caps, const Look* want, int row,
         for (; c < col && want[c].pen == v.pen; ++c) bytes += utf8_length(want[c].glyph);
         if (c == col) {
             // A move takes a byte at least: a single byte written again never loses.
-            const std::string move = bytes <= 1 ? std::string() : motion(v, caps, row, col);
-            if (bytes > 1 && bytes > move.size()) {
-                move_by(v, caps, move, row, col, out);
-                return;
+            if (bytes > 1) {
+                const CursorMove move = motion(v, caps, row, col);
+                if (bytes > move.length) {
+                    move_by(v, caps, move, row, col, out);
+                    return;
+                }
             }
-            for (c = v.col; c < col; ++c) append_utf8(out, want[c].glyph);
+            append_glyphs(out, want, v.col, col);
             v.col = col;
             return;
         }
@@ -409,33 +479,64 @@ void write_cell(TerminalView& v, const Capabilities& caps, const Look& look, int
     if (v.col == v.cols) v.row = v.col = -1;   // at the margin the terminals differ
 }
 
+// Cells from..to-1 of the row, the cursor at from: a pen's run of cells at
+// once, the last column's cell as write_cell has it.
+void write_cells(TerminalView& v, const Capabilities& caps, const Look* want, int row, int from, int to,
+                 std::string& out)
+{
+    const int plain_end = std::min(to, v.cols - 1);
+    for (int c = from; c < plain_end;) {
+        set_pen(v, caps, want[c].pen, out);
+        int run_end = c + 1;
+        while (run_end < plain_end && want[run_end].pen == want[c].pen) ++run_end;
+        append_glyphs(out, want, c, run_end);
+        c = run_end;
+    }
+    if (plain_end > from) {
+        std::copy(want + from, want + plain_end, v.cells[row] + from);
+        v.col = plain_end;
+    }
+    if (plain_end < to) write_cell(v, caps, want[plain_end], row, plain_end, out);
+}
+
 // An erase for the blank end of a row, when it is shorter than writing the
 // blanks that changed.
-bool erase_saves(const TerminalView& v, const Capabilities& caps, const Look* have, const Look* want,
+bool erase_saves(TerminalView& v, const Capabilities& caps, const Look* have, const Look* want,
                  int tail, int last)
 {
     if (caps.el.empty() || tail > last) return false;
     size_t blanks = 0;
     for (int c = tail; c <= last; ++c) blanks += have[c] == want[c] ? 0 : 1;
-    return blanks > caps.el.size() + pen_change(caps, v.pen, v.pen_known, Pen{}).size();
+    return blanks > caps.el.size() + pen_change_to(v, caps, Pen{}).size();
 }
 
 void update_row(TerminalView& v, const Capabilities& caps, const Look* want, int row, int cols, std::string& out)
 {
     Look* have = v.cells[row];
-    if (same_cells(have, want, cols)) return;
-    int first = 0;
-    while (first < cols && have[first] == want[first]) ++first;
+    const int first = first_difference(have, want, cols);
     if (first == cols) return;
-    int last = cols - 1;
-    while (have[last] == want[last]) --last;
+    const int last = last_difference(have, want, cols);
     const int tail = blank_tail(want, cols);
     const bool erase = erase_saves(v, caps, have, want, tail, last);
     const int end = erase ? tail : last + 1;
-    for (int col = first; col < end; ++col) {
-        if (have[col] == want[col]) continue;
+    for (int col = first; col < end;) {
+        if (have[col] == want[col]) {
+            ++col;
+            continue;
+        }
+        // The changed cells from col, and a one-byte cell between them that
+        // needs no other pen: reach would write it again.
+        int stop = col + 1;
+        for (;;) {
+            while (stop < end && have[stop] != want[stop]) ++stop;
+            const bool one_byte_gap = stop + 1 < end && have[stop + 1] != want[stop + 1] &&
+                                      want[stop].glyph < 0x80 && want[stop].pen == want[stop - 1].pen;
+            if (!one_byte_gap) break;
+            stop += 2;
+        }
         reach(v, caps, want, row, col, out);
-        write_cell(v, caps, want[col], row, col, out);
+        write_cells(v, caps, want, row, col, stop, out);
+        col = stop;
     }
     if (!erase) return;
     reach(v, caps, want, row, tail, out);
@@ -450,7 +551,7 @@ bool make_scroll(TerminalView& v, const Capabilities& caps, const Scroll& s, con
 {
     if (s.by == 0) return false;
     const bool reset = scroll_needs_pen_reset(v, caps);
-    const size_t cost = (reset ? pen_change(caps, v.pen, v.pen_known, Pen{}).size() : 0) + way.text.size();
+    const size_t cost = (reset ? pen_change_to(v, caps, Pen{}).size() : 0) + way.text.size();
     if (way.text.empty() || cost >= static_cast<size_t>(s.gain)) return false;
     if (reset) set_pen(v, caps, Pen{}, out);
     out += way.text;
@@ -470,8 +571,8 @@ bool outside_takes_pen(const TerminalView& v, const Picture& p, int rows, int co
 {
     for (int r = 0; r < rows; ++r) {
         if (r >= top && r <= bottom) continue;
-        for (int c = 0; c < cols; ++c)
-            if (v.cells[r][c] != p.cells[r][c]) return v.pen_known && p.cells[r][c].pen == v.pen;
+        const int c = first_difference(v.cells[r], p.cells[r], cols);
+        if (c < cols) return v.pen_known && p.cells[r][c].pen == v.pen;
     }
     return false;
 }
@@ -484,6 +585,8 @@ bool outside_takes_pen(const TerminalView& v, const Picture& p, int rows, int co
 // said, or not at all when it said nothing.
 bool scroll_rows(TerminalView& v, const Capabilities& caps, const Picture& p, int rows, int cols, std::string& out)
 {
+    // Nothing told and nothing changed: the terminal shows the picture.
+    if (p.moved.by == 0 && std::all_of(p.unchanged, p.unchanged + rows, [](bool same) { return same; })) return true;
     RowTable t;
     start_table(t, v, p, rows, cols);
     // Enough that the scroll saves bytes whatever the pen.
@@ -564,6 +667,7 @@ void forget_view(TerminalView& view, int rows, int cols)
     view.row = view.col = -1;
     view.pen_known = false;
     view.cursor_shape = -1;
+    for (TerminalView::PenChange& k : view.pen_changes) k.made = false;
 }
 
 void update_view(TerminalView& view, const Capabilities& caps, const Picture& picture, std::string& out)

@@ -90,6 +90,16 @@ struct TerminalView {
     int cursor_shape = -1;     // 0 hidden, 1 normal, 2 block; -1 not known
     // The scroll region set in the terminal; bottom -1: the whole screen.
     int region_top = 0, region_bottom = -1;
+    // The last pen changes made, kept for the same again (the text's and
+    // the status line's pens take turns at every key); forgotten with the
+    // view.
+    struct PenChange {
+        Pen from, to;
+        bool known = false, made = false;
+        std::string text;
+    };
+    PenChange pen_changes[4];
+    int oldest_pen_change = 0;
 };
 
 // Nothing known: the next update clears the screen (and puts back the whole

@@ -45,12 +45,37 @@ TEST(Controls, CursorMovesTakeTheShortestWay)
         {"from nowhere known", -1, -1, 4, 7, "\033[5;8H"},
         {"one to the right", 3, 10, 3, 11, "\033[C"},
         {"the start of the next row", 3, 46, 4, 0, "\r\n"},
+        {"the next row's start from the second column", 3, 1, 4, 0, "\n\b"},
+        {"the next row's start from the first", 3, 0, 4, 0, "\n"},
+        {"the row's start", 3, 46, 3, 0, "\r"},
+        {"the row's start from the second column", 3, 1, 3, 0, "\b"},
         {"straight down", 3, 5, 4, 5, "\n"},
         {"near the top left", 24, 8, 1, 0, "\033[H\n"},
         {"along the row", 10, 2, 10, 9, "\033[7C"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cursor_move(caps, c.from_row, c.from_col, c.row, c.col), c.sent) << c.what;
+}
+
+// Each template is measured as it comes out, whatever its form: one with
+// other codes, or another at the same place in a later description.
+TEST(Controls, CursorMovesAreMeasuredAsTheTemplatesComeOut)
+{
+    struct Case {
+        const char* what;
+        const char* cup;
+        const char* sent;   // to (0, 7) from nowhere known
+    };
+    const Case cases[] = {
+        {"a VT100's, shorter than the top left and a column", "\033[%i%p1%d;%p2%dH", "\033[1;8H"},
+        {"as long as those: they come first", "\033&a%p1%dy%p2%dC", "\033[H\033[8G"},
+        {"adding by its own codes", "\033[%p1%{1}%+%d;%p2%{1}%+%dH", "\033[1;8H"},
+    };
+    for (const Case& c : cases) {
+        Capabilities caps = test_terminal::xterm_like();
+        caps.cup = c.cup;
+        EXPECT_EQ(cursor_move(caps, -1, -1, 0, 7), c.sent) << c.what;
+    }
 }
 
 // Templates of plain decimal parameters are made without the terminal
