@@ -99,12 +99,11 @@ bool take_name(char* to, const char* from, size_t n)
     return true;
 }
 
-// A number of a line and the one space after it, as write_folders puts
-// them; line is left past the space.
+// A number of a line ending at end and the one space after it, as
+// write_folders puts them; line is left past the space.
 template <typename Number>
-bool take_number(const char*& line, Number& n)
+bool take_number(const char*& line, const char* end, Number& n)
 {
-    const char* end = line + std::strlen(line);
     const std::from_chars_result r = std::from_chars(line, end, n);
     if (r.ec != std::errc() || r.ptr == end || *r.ptr != ' ') return false;
     line = r.ptr + 1;
@@ -117,9 +116,11 @@ bool parse_folder(const char* line, Searched& s)
     long long mod_s, mod_ns, chg_s, chg_ns, made;
     unsigned long long device, inode;
     const char* pattern = line;
-    if (!take_number(pattern, device) || !take_number(pattern, inode) || !take_number(pattern, mod_s) ||
-        !take_number(pattern, mod_ns) || !take_number(pattern, chg_s) || !take_number(pattern, chg_ns) ||
-        !take_number(pattern, made) || !take_number(pattern, s.attr))
+    const char* end = line + std::strlen(line);
+    if (!take_number(pattern, end, device) || !take_number(pattern, end, inode) ||
+        !take_number(pattern, end, mod_s) || !take_number(pattern, end, mod_ns) ||
+        !take_number(pattern, end, chg_s) || !take_number(pattern, end, chg_ns) ||
+        !take_number(pattern, end, made) || !take_number(pattern, end, s.attr))
         return false;
     const char* tab = std::strchr(pattern, '\t');
     if (tab == nullptr || !take_name(s.pattern, pattern, static_cast<size_t>(tab - pattern)) ||
