@@ -158,7 +158,7 @@ struct PictureSource {
     int row_bytes = 0;              // 2 bytes a column
     uint8_t video[video_bytes];
     uint8_t* row[most_screen_rows];   // each row's bytes in video: a scroll moves pointers
-    bool stale[most_screen_rows];     // a row scrolled in: made again
+    bool stale[most_screen_rows];     // a row scrolled in: changed, whatever its bytes
 } source;
 
 void move_source_rows(const RowsMoved& moved)
@@ -171,6 +171,44 @@ void move_source_rows(const RowsMoved& moved)
     move_rows(state.picture.cells, moved.top, moved.bottom, moved.by);
     const int fresh = moved.by > 0 ? moved.bottom - n + 1 : moved.top;
     std::fill(source.stale + fresh, source.stale + fresh + n, true);
+}
+
+// The cells from..to-1 of a video row made into looks.
+void make_cells(Look* cells, const uint8_t* row, const Look* attribute_looks, int from, int to)
+{
+    for (int c = from; c < to; ++c) {
+        // Copied as memory: one move, not one for each field.
+        const Look& look = attribute_looks[row[c * 2 + 1]];
+        std::memcpy(&cells[c], &look, sizeof look);
+        if (look.glyph == 0) cells[c].glyph = cp437_unicode[row[c * 2]];
+    }
+}
+
+// The first and one past the last of the cols cells in which rows a and b,
+// which differ, differ; compared four cells a word.
+struct CellSpan {
+    int from = 0, to = 0;
+};
+
+uint64_t word_at(const uint8_t* row, int c)
+{
+    uint64_t w;
+    std::memcpy(&w, row + c * 2, sizeof w);
+    return w;
+}
+
+bool same_cell(const uint8_t* a, const uint8_t* b, int c) { return a[c * 2] == b[c * 2] && a[c * 2 + 1] == b[c * 2 + 1]; }
+
+CellSpan differing_cells(const uint8_t* a, const uint8_t* b, int cols)
+{
+    constexpr int step = 4;
+    int from = 0;
+    while (from + step <= cols && word_at(a, from) == word_at(b, from)) from += step;
+    while (same_cell(a, b, from)) ++from;
+    int to = cols;
+    while (to - step > from && word_at(a, to - step) == word_at(b, to - step)) to -= step;
+    while (same_cell(a, b, to - 1)) --to;
+    return {from, to};
 }
 
 void make_picture(const PcModel& m, Rendering rendering, const RowsMoved& moved)
@@ -191,20 +229,17 @@ void make_picture(const PcModel& m, Rendering rendering, const RowsMoved& moved)
     state.picture.rows = rows;
     state.picture.cols = cols;
     state.picture.moved = moved;
+    // Unless all are made again, each row's looks are made from its source
+    // row (moved with it): only the cells whose bytes changed are made again.
     for (int r = 0; r < rows; ++r) {
         const uint8_t* row = &m.video[r * row_bytes];
-        state.picture.unchanged[r] =
-            !all && !source.stale[r] && std::memcmp(row, source.row[r], row_bytes) == 0;
-        if (state.picture.unchanged[r]) continue;
+        const bool same = !all && std::memcmp(row, source.row[r], row_bytes) == 0;
+        state.picture.unchanged[r] = same && !source.stale[r];
         source.stale[r] = false;
-        std::memcpy(source.row[r], row, row_bytes);
-        Look* cells = state.picture.cells[r];
-        for (int c = 0; c < cols; ++c) {
-            // Copied as memory: one move, not one for each field.
-            const Look& look = attribute_looks[row[c * 2 + 1]];
-            std::memcpy(&cells[c], &look, sizeof look);
-            if (look.glyph == 0) cells[c].glyph = cp437_unicode[row[c * 2]];
-        }
+        if (same) continue;
+        const CellSpan span = all ? CellSpan{0, cols} : differing_cells(row, source.row[r], cols);
+        std::memcpy(source.row[r] + span.from * 2, row + span.from * 2, (span.to - span.from) * 2);
+        make_cells(state.picture.cells[r], row, attribute_looks, span.from, span.to);
     }
     source.known = true;
     source.rows = rows;
