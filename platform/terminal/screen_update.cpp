@@ -268,27 +268,50 @@ bool shown_at(const RowTable& t, int r, int from)
            same_cells(t.p->cells[r], t.v->cells[from], t.cols);
 }
 
+// The rows a scroll leaves blank, first..first+count-1.
+struct BlankRows {
+    int first = 0, count = 0;
+    BlankRows(int top, int bottom, int by) : first(by > 0 ? bottom - by + 1 : top), count(std::abs(by)) {}
+    bool has(int r) const { return r >= first && r < first + count; }
+};
+
+// Less the scroll gains: what those rows cost drawn on blank rows more
+// than drawn over what they show now.
+int blank_rows_loss(RowTable& t, const BlankRows& blank)
+{
+    int loss = 0;
+    for (int r = blank.first; r < blank.first + blank.count; ++r) loss += cost_blank(t, r) - cost_now(t, r);
+    return loss;
+}
+
 // The rows top..bottom moved by `by`: the rows that come in blank cost
 // what drawing them on a blank row does, the rows that arrive where they
 // are wanted save their cost; counted until the gain reaches enough.
 Scroll scroll_of(RowTable& t, int top, int bottom, int by, int enough = 1 << 30)
 {
-    Scroll s{top, bottom, by};
-    const int n = std::abs(by);
-    const int first_blank = by > 0 ? bottom - n + 1 : top;
-    for (int r = first_blank; r < first_blank + n; ++r) s.gain -= cost_blank(t, r) - cost_now(t, r);
+    const BlankRows blank(top, bottom, by);
+    Scroll s{top, bottom, by, -blank_rows_loss(t, blank)};
     for (int r = top; r <= bottom && s.gain < enough; ++r)
-        if ((r < first_blank || r >= first_blank + n) && shown_at(t, r, r + by)) s.gain += cost_now(t, r);
+        if (!blank.has(r) && shown_at(t, r, r + by)) s.gain += cost_now(t, r);
     return s;
 }
 
 // The scroll the program says it made, when it fits the screen; its gain
-// counted as far as enough.
+// counted as far as enough. A row it moved unchanged is shown where the
+// scroll takes it from (the terminal shows the last picture), and one that
+// is not what its row shows now costs a move and a byte at least: those
+// least costs are often enough, without counting each row's bytes.
 Scroll told_scroll(RowTable& t, int enough)
 {
     const RowsMoved& m = t.p->moved;
     if (m.by == 0 || !move_fits(m, t.rows)) return {};
-    return scroll_of(t, m.top, m.bottom, m.by, enough);
+    constexpr int least_row_cost = 5;
+    const BlankRows blank(m.top, m.bottom, m.by);
+    Scroll least{m.top, m.bottom, m.by, -blank_rows_loss(t, blank)};
+    for (int r = m.top; r <= m.bottom && least.gain < enough; ++r)
+        if (!blank.has(r) && t.p->unchanged[r] && !same_cells(t.p->cells[r], t.v->cells[r], t.cols))
+            least.gain += least_row_cost;
+    return least.gain >= enough ? least : scroll_of(t, m.top, m.bottom, m.by, enough);
 }
 
 // The scroll that saves the most: each run of wanted rows the terminal

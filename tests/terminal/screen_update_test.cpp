@@ -291,6 +291,38 @@ TEST(ScreenUpdate, UsualChangesCostFewBytes)
     }
 }
 
+TEST(ScreenUpdate, AToldScrollCostsNoMoreThanRedrawingTheRows)
+{
+    // Rows 1..4 each a digit from the next, moved up a row: each row moved
+    // costs a move and a digit to redraw, together less than a scroll.
+    const auto numbered = [](int first) {
+        Wanted w = page(100);
+        for (int r = 1; r <= 4; ++r) {
+            blank_rows(w.picture, r, r);
+            put_text(w.picture, r, 0, u"row", Pen{});
+            w.picture.cells[r][3] = Look{static_cast<uint16_t>(u'0' + first + r), Pen{}};
+        }
+        return w;
+    };
+    Wanted told = numbered(1);
+    told.picture.moved = {1, 4, 1};
+    std::fill_n(told.picture.unchanged, 25, true);
+    told.picture.unchanged[4] = false;
+    const Capabilities caps = test_terminal::xterm_like();
+    const auto bytes_for = [&](const Wanted& w) {
+        Terminal terminal(25, 80);
+        TerminalView view;
+        forget_view(view, 25, 80);
+        terminal.feed(update(view, caps, numbered(0)));
+        const std::string bytes = update(view, caps, w);
+        terminal.feed(bytes);
+        expect_shown(terminal, w, testing::PrintToString(bytes));
+        return bytes;
+    };
+    const std::string redrawn = bytes_for(numbered(1)), scrolled = bytes_for(told);
+    EXPECT_LE(scrolled.size(), redrawn.size()) << testing::PrintToString(scrolled);
+}
+
 TEST(ScreenUpdate, APenResetLeavesOutTheAsciiSetOnlyOnVt100Terminals)
 {
     struct Case {
