@@ -616,6 +616,7 @@ bool scroll_rows(TerminalView& v, const Capabilities& caps, const Picture& p, in
     constexpr int most_pen_bytes = 32;
     const RowsMoved& told = p.moved;
     const ScrollWay way = told.by == 0 ? ScrollWay{} : scroll_way(v, caps, {told.top, told.bottom, told.by});
+    const int way_row = v.row, way_col = v.col;
     Scroll s = told_scroll(t, static_cast<int>(way.text.size()) + most_pen_bytes);
     const bool as_told = !way.text.empty() && static_cast<size_t>(s.gain) > way.text.size();
     if (!as_told) s = best_scroll(t);
@@ -627,8 +628,9 @@ bool scroll_rows(TerminalView& v, const Capabilities& caps, const Picture& p, in
             update_row(v, caps, p.cells[r], r, cols, out);
             row_drawn(t, r);
         }
-    // The way found for the told scroll holds while the cursor has not moved.
-    const bool way_holds = as_told && !outside_first;
+    // The way found for the told scroll holds while the cursor is where it
+    // was (drawing the rows outside it often leaves it there again).
+    const bool way_holds = as_told && v.row == way_row && v.col == way_col;
     const int most_scrolls = as_told ? 1 : 3;
     int made = 0;
     for (; made < most_scrolls && make_scroll(v, caps, s, way_holds ? way : scroll_way(v, caps, s), out); ++made) {

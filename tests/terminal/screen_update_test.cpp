@@ -323,6 +323,27 @@ TEST(ScreenUpdate, AToldScrollCostsNoMoreThanRedrawingTheRows)
     EXPECT_LE(scrolled.size(), redrawn.size()) << testing::PrintToString(scrolled);
 }
 
+TEST(ScreenUpdate, ATextCursorAwayFromTheScrollStaysRightThroughDowns)
+{
+    // The status row is drawn before every other scroll, in the pen the
+    // last update left, and takes the cursor from the text row it is shown
+    // in; without absolute moves along one axis, the ways to the scroll's
+    // row are relative.
+    Capabilities caps = test_terminal::xterm_like();
+    caps.vpa = caps.hpa = "";
+    Terminal terminal(25, 80);
+    TerminalView view;
+    forget_view(view, 25, 80);
+    for (int line = 100; line < 106; ++line) {
+        Wanted w = line == 100 ? page(line) : told_down(line);
+        w.shape = 1;
+        w.row = 10;
+        w.col = 40;
+        terminal.feed(update(view, caps, w));
+        expect_shown(terminal, w, "line " + std::to_string(line));
+    }
+}
+
 TEST(ScreenUpdate, APenResetLeavesOutTheAsciiSetOnlyOnVt100Terminals)
 {
     struct Case {
