@@ -687,8 +687,8 @@ void forget_view(TerminalView& view, int rows, int cols)
     view.rows = rows;
     view.cols = cols;
     view.known = false;
+    // Its cells are set by the clear that starts the next update.
     view.cells.point_rows(std::clamp(cols, 1, most_screen_columns));
-    fill_rows(view.cells, Look{}, rows, cols);
     view.row = view.col = -1;
     view.pen_known = false;
     view.cursor_shape = -1;
