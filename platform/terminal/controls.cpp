@@ -98,7 +98,7 @@ Shape shape_of(const std::string& cap)
             ++s.text;
             ++i;
         } else if (cap.compare(i, 2, "%i") == 0) {
-            ++add;
+            add = 1;   // once, however often it stands there
             ++i;
         } else if ((cap.compare(i, 5, "%p1%d") == 0 || cap.compare(i, 5, "%p2%d") == 0) && s.uses < 2) {
             s.param[s.uses] = cap[i + 2] - '1';

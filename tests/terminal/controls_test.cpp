@@ -64,17 +64,19 @@ TEST(Controls, CursorMovesAreMeasuredAsTheTemplatesComeOut)
     struct Case {
         const char* what;
         const char* cup;
-        const char* sent;   // to (0, 7) from nowhere known
+        int col;
+        const char* sent;   // to (0, col) from nowhere known
     };
     const Case cases[] = {
-        {"a VT100's, shorter than the top left and a column", "\033[%i%p1%d;%p2%dH", "\033[1;8H"},
-        {"as long as those: they come first", "\033&a%p1%dy%p2%dC", "\033[H\033[8G"},
-        {"adding by its own codes", "\033[%p1%{1}%+%d;%p2%{1}%+%dH", "\033[1;8H"},
+        {"a VT100's, shorter than the top left and a column", "\033[%i%p1%d;%p2%dH", 7, "\033[1;8H"},
+        {"as long as those: they come first", "\033&a%p1%dy%p2%dC", 7, "\033[H\033[8G"},
+        {"adding by its own codes", "\033[%p1%{1}%+%d;%p2%{1}%+%dH", 7, "\033[1;8H"},
+        {"adding one once, however often %i stands", "\033[%i%i%p1%d;%p2%dH", 8, "\033[1;9H"},
     };
     for (const Case& c : cases) {
         Capabilities caps = test_terminal::xterm_like();
         caps.cup = c.cup;
-        EXPECT_EQ(cursor_move(caps, -1, -1, 0, 7), c.sent) << c.what;
+        EXPECT_EQ(cursor_move(caps, -1, -1, 0, c.col), c.sent) << c.what;
     }
 }
 
