@@ -63,21 +63,6 @@ void get_cell(VideoOffset offset, uint8_t* cell)
     end_access();
 }
 
-// One row's part of a region: where it lies on the screen and in the buffer.
-struct RegionRow {
-    VideoOffset screen_offset;
-    uint16_t buffer_offset;
-    uint16_t bytes;
-};
-
-RegionRow region_row(ScreenColumn x1, uint8_t y1, ScreenColumn x2, int y)
-{
-    const ScreenColumn width = static_cast<ScreenColumn>(x2 - x1 + 1);
-    return {cell_offset(x1, static_cast<uint8_t>(y)),
-            static_cast<uint16_t>(width * (y - y1) * 2),
-            static_cast<uint16_t>(width * 2)};
-}
-
 } // namespace
 
 // The cells are made in a buffer, a screen row's worth at a time, each
@@ -122,15 +107,14 @@ void paint_cells(ScreenColumn col, uint8_t row, uint8_t attr, uint16_t count)
 
 void save_region(ScreenColumn x1, uint8_t y1, ScreenColumn x2, uint8_t y2, uint8_t* buffer)
 {
-    for (int y = y1; y <= y2; ++y) {
-        const RegionRow part = region_row(x1, y1, x2, y);
-        uint8_t* dst = buffer + part.buffer_offset;
+    const uint16_t bytes = static_cast<uint16_t>((x2 - x1 + 1) * 2);
+    for (int y = y1; y <= y2; ++y, buffer += bytes) {
+        const VideoOffset at = cell_offset(x1, static_cast<uint8_t>(y));
         if (!screen.snow_wait) {
-            platform::video_copy_out(screen.screen_base, part.screen_offset, dst, part.bytes);
+            platform::video_copy_out(screen.screen_base, at, buffer, bytes);
             continue;
         }
-        for (uint16_t i = 0; i < part.bytes; i += 2)
-            get_cell(static_cast<VideoOffset>(part.screen_offset + i), dst + i);
+        for (uint16_t i = 0; i < bytes; i += 2) get_cell(static_cast<VideoOffset>(at + i), buffer + i);
     }
 }
 
